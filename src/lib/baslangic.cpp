@@ -1,0 +1,17 @@
+#include "lib/ayarlar.hpp"
+#include "lib/klasorler.hpp"
+#include "lib/komut.hpp"
+#include "sunucu/adres.hpp"
+
+namespace oskan {
+
+Gorev<Sonuc<Json>> baslangic(Baglam&, Json) {
+  Json cevap = Json::object();
+  cevap["platform"] = kPlatform;
+  cevap["sunucu"] = sunucu::sunucu_adresi();
+  cevap["surum"] = OSKAN_SURUM;
+  cevap["kurulumKoku"] = kurulum_koku_oku().string();
+  co_return cevap;
+}
+
+}  // namespace oskan

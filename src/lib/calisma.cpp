@@ -1,0 +1,27 @@
+#include "lib/calisma.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace oskan {
+
+namespace {
+unsigned varsayilan(unsigned istenen, unsigned en_az) {
+  if (istenen) return istenen;
+  return std::max(en_az, std::thread::hardware_concurrency());
+}
+}  // namespace
+
+Calisma::Calisma(unsigned isci_sayisi, unsigned engelleyen_sayisi)
+    : isciler_(varsayilan(isci_sayisi, 2)), engelleyenler_(varsayilan(engelleyen_sayisi, 4)) {}
+
+Calisma::~Calisma() { durdur(); }
+
+void Calisma::durdur() {
+  isciler_.stop();
+  engelleyenler_.stop();
+  isciler_.join();
+  engelleyenler_.join();
+}
+
+}  // namespace oskan

@@ -1,0 +1,34 @@
+#include "lib/durum.hpp"
+
+namespace oskan {
+
+IptalBayragi Durum::is_ekle(const std::string& oyun) {
+  std::lock_guard k(kayit_kilidi_);
+  auto bayrak = std::make_shared<std::atomic<bool>>(false);
+  if (!isler_.emplace(oyun, bayrak).second) return nullptr;
+  return bayrak;
+}
+
+void Durum::is_sil(const std::string& oyun) {
+  std::lock_guard k(kayit_kilidi_);
+  isler_.erase(oyun);
+}
+
+bool Durum::is_var(const std::string& oyun) {
+  std::lock_guard k(kayit_kilidi_);
+  return isler_.count(oyun) != 0;
+}
+
+void Durum::iptal_et(const std::string& oyun) {
+  std::lock_guard k(kayit_kilidi_);
+  if (auto it = isler_.find(oyun); it != isler_.end()) it->second->store(true);
+}
+
+std::set<std::string> Durum::isler() {
+  std::lock_guard k(kayit_kilidi_);
+  std::set<std::string> kimlikler;
+  for (const auto& [oyun, bayrak] : isler_) kimlikler.insert(oyun);
+  return kimlikler;
+}
+
+}  // namespace oskan

@@ -1,0 +1,24 @@
+#pragma once
+// What every command receives, and the commands themselves.
+#include "kabuk/kabuk.hpp"
+#include "lib/calisma.hpp"
+#include "lib/durum.hpp"
+#include "lib/json.hpp"
+#include "lib/sonuc.hpp"
+
+namespace oskan {
+
+struct Baglam {
+  Durum& durum;
+  Kabuk& kabuk;
+  Calisma& calisma;
+};
+
+// Commands on a background worker.
+Gorev<Sonuc<Json>> baslangic(Baglam& b, Json arg);
+
+// Commands on the main thread.
+Sonuc<Json> iptal(Baglam& b, const Json& arg);
+Sonuc<Json> kurulum_koku_ayarla(Baglam& b, const Json& arg);
+
+}  // namespace oskan

@@ -1,0 +1,114 @@
+#include "lib/komut_tablosu.hpp"
+
+#include <array>
+#include <exception>
+#include <variant>
+#include <vector>
+
+namespace oskan {
+
+namespace {
+
+enum class ArgTuru { metin, mantik };
+
+struct Arguman {
+  const char* ad;
+  ArgTuru tur;
+};
+
+using AnaIsleyici = Sonuc<Json> (*)(Baglam&, const Json&);
+using ArkaIsleyici = Gorev<Sonuc<Json>> (*)(Baglam&, Json);
+
+struct Komut {
+  std::string_view ad;
+  std::vector<Arguman> argumanlar;
+  std::variant<AnaIsleyici, ArkaIsleyici> isleyici;
+};
+
+Gorev<Sonuc<Json>> henuz_yok(Baglam&, Json) {
+  co_return Hata{"Bu özellik henüz hazır değil."};
+}
+
+constexpr Arguman kOyun{"oyun", ArgTuru::metin};
+
+const std::array<Komut, 11>& tablo() {
+  static const std::array<Komut, 11> t = {{
+      {"baslangic", {}, ArkaIsleyici{baslangic}},
+      {"katalog_al", {}, ArkaIsleyici{henuz_yok}},
+      {"kurulumlar_al", {}, ArkaIsleyici{henuz_yok}},
+      {"json_al", {{"yol", ArgTuru::metin}}, ArkaIsleyici{henuz_yok}},
+      {"kur", {kOyun, {"onar", ArgTuru::mantik}}, ArkaIsleyici{henuz_yok}},
+      {"iptal", {kOyun}, AnaIsleyici{iptal}},
+      {"oyna", {kOyun}, ArkaIsleyici{henuz_yok}},
+      {"kaldir", {kOyun}, AnaIsleyici{nullptr}},
+      {"klasoru_ac", {kOyun}, AnaIsleyici{nullptr}},
+      {"baglanti_ac", {{"adres", ArgTuru::metin}}, AnaIsleyici{nullptr}},
+      {"kurulum_koku_ayarla", {{"yol", ArgTuru::metin}}, AnaIsleyici{kurulum_koku_ayarla}},
+  }};
+  return t;
+}
+
+const Komut* bul(std::string_view ad) {
+  for (const auto& k : tablo()) {
+    if (k.ad == ad) return &k;
+  }
+  return nullptr;
+}
+
+// The refusal text for arguments that do not fit the command, or empty when they fit.
+std::string arguman_denetle(const Komut& k, const Json& arg) {
+  std::string komut(k.ad);
+  if (!arg.is_object()) return "command " + komut + ": arguments must be a JSON object";
+  for (const auto& a : k.argumanlar) {
+    auto it = arg.find(a.ad);
+    if (it == arg.end()) return "command " + komut + ": missing required argument '" + a.ad + "'";
+    bool uygun = a.tur == ArgTuru::metin ? it->is_string() : it->is_boolean();
+    if (!uygun) {
+      return "command " + komut + ": argument '" + a.ad + "' must be a " +
+             (a.tur == ArgTuru::metin ? "string" : "boolean");
+    }
+  }
+  return {};
+}
+
+Cevap cevapla(Sonuc<Json> s) {
+  if (!s) return Cevap::basarisiz(s.hata());
+  return Cevap::basari(std::move(s).deger());
+}
+
+}  // namespace
+
+Sonuc<Json> iptal(Baglam& b, const Json& arg) {
+  b.durum.iptal_et(arg.at("oyun").get<std::string>());
+  return Json(nullptr);
+}
+
+bool KomutTablosu::var(std::string_view ad) const { return bul(ad) != nullptr; }
+
+void KomutTablosu::cagir(std::string_view ad, const Json& argumanlar, CevapIsleyici yanit) {
+  const Komut* k = bul(ad);
+  if (!k) return yanit(Cevap::reddet("command " + std::string(ad) + " not found"));
+  if (auto red = arguman_denetle(*k, argumanlar); !red.empty()) {
+    return yanit(Cevap::reddet(red));
+  }
+  if (auto* ana = std::get_if<AnaIsleyici>(&k->isleyici)) {
+    if (!*ana) return yanit(Cevap::basarisiz("Bu özellik henüz hazır değil."));
+    try {
+      return yanit(cevapla((*ana)(baglam_, argumanlar)));
+    } catch (const std::exception& e) {
+      return yanit(Cevap::basarisiz(e.what()));
+    }
+  }
+  auto arka = std::get<ArkaIsleyici>(k->isleyici);
+  asio::co_spawn(baglam_.calisma.isci(), arka(baglam_, argumanlar),
+                 [yanit = std::move(yanit)](std::exception_ptr e, Sonuc<Json> s) {
+                   if (!e) return yanit(cevapla(std::move(s)));
+                   try {
+                     std::rethrow_exception(e);
+                   } catch (const std::exception& x) {
+                     yanit(Cevap::basarisiz(x.what()));
+                   }
+                 });
+}
+
+}  // namespace oskan

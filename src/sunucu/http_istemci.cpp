@@ -1,0 +1,299 @@
+#include "sunucu/http_istemci.hpp"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "sunucu/durum_kodlari.hpp"
+#include "sunucu/kok_sertifikalar.hpp"
+
+namespace oskan::sunucu {
+
+std::string durum_hatasi(long kod) {
+  if (kod == 404) return kBulunamadi;
+  return "Sunucu hatası (" + std::to_string(kod) + " " + neden_ifadesi(kod) + ").";
+}
+
+namespace {
+
+constexpr const char* kKullaniciAjani = "OskanClient/0.1.0";
+constexpr const char* kIptal = "İstek bırakıldı.";
+
+std::string ag_hatasi(CURLcode kod, const char* aciklama) {
+  switch (kod) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return kZamanAsimi;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_PROXY:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+      return kBaglanilamadi;
+    default:
+      break;
+  }
+  std::string metin = (aciklama && *aciklama) ? aciklama : curl_easy_strerror(kod);
+  while (!metin.empty() && (metin.back() == '\n' || metin.back() == '\r')) metin.pop_back();
+  return "Ağ hatası: " + metin;
+}
+
+const char* ortam(const char* kucuk, const char* buyuk) {
+  const char* d = std::getenv(kucuk);
+  if (!d || !*d) d = std::getenv(buyuk);
+  return (d && *d) ? d : nullptr;
+}
+
+struct Istek {
+  CURL* kolay = nullptr;
+  curl_slist* basliklar = nullptr;
+  std::string adres;
+  Govde govde;
+  bool durumla_kesildi = false;
+  char hata_tamponu[CURL_ERROR_SIZE] = {};
+  std::function<void(Sonuc<Govde>)> bitti;
+
+  ~Istek() {
+    if (kolay) curl_easy_cleanup(kolay);
+    if (basliklar) curl_slist_free_all(basliklar);
+  }
+  void tamamla(Sonuc<Govde> s) {
+    if (bitti) {
+      auto b = std::move(bitti);
+      bitti = nullptr;
+      b(std::move(s));
+    }
+  }
+};
+
+size_t govde_yaz(char* p, size_t, size_t n, void* kullanici) {
+  static_cast<Istek*>(kullanici)->govde.append(p, n);
+  return n;
+}
+
+// At the end of the final header block a failing status stops the exchange: the body of an
+// error response is never read.
+size_t baslik_oku(char* p, size_t, size_t n, void* kullanici) {
+  auto* i = static_cast<Istek*>(kullanici);
+  if (n <= 2 && (p[0] == '\r' || p[0] == '\n')) {
+    long kod = 0;
+    curl_easy_getinfo(i->kolay, CURLINFO_RESPONSE_CODE, &kod);
+    if (kod >= 400) {
+      i->durumla_kesildi = true;
+      return 0;
+    }
+    if (kod >= 200 && kod <= 299) {
+      curl_off_t uzunluk = -1;
+      curl_easy_getinfo(i->kolay, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &uzunluk);
+      if (uzunluk > 0 && uzunluk <= (curl_off_t{1} << 28)) {
+        i->govde.reserve(static_cast<size_t>(uzunluk));
+      }
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+struct HttpIstemci::Ic {
+  IstemciAyarlari ayarlar;
+  CURLM* coklu = nullptr;
+  std::thread is_parcacigi;
+
+  std::mutex kilit;
+  bool dur = false;
+  std::vector<std::shared_ptr<Istek>> yeniler;
+  std::vector<std::shared_ptr<Istek>> iptaller;
+  std::map<CURL*, std::shared_ptr<Istek>> etkinler;  // only touched by the client's thread
+
+  ~Ic() {
+    {
+      std::lock_guard k(kilit);
+      dur = true;
+    }
+    if (coklu) curl_multi_wakeup(coklu);
+    if (is_parcacigi.joinable()) is_parcacigi.join();
+    for (auto& [kolay, istek] : etkinler) {
+      curl_multi_remove_handle(coklu, kolay);
+      istek->tamamla(Hata{kIptal});
+    }
+    for (auto& istek : yeniler) istek->tamamla(Hata{kIptal});
+    etkinler.clear();
+    if (coklu) curl_multi_cleanup(coklu);
+  }
+
+  void ekle(std::shared_ptr<Istek> istek) {
+    {
+      std::lock_guard k(kilit);
+      yeniler.push_back(std::move(istek));
+    }
+    curl_multi_wakeup(coklu);
+  }
+
+  void iptal(std::shared_ptr<Istek> istek) {
+    {
+      std::lock_guard k(kilit);
+      iptaller.push_back(std::move(istek));
+    }
+    curl_multi_wakeup(coklu);
+  }
+
+  bool hazirla(Istek& i) {
+    i.kolay = curl_easy_init();
+    if (!i.kolay) return false;
+    CURL* k = i.kolay;
+    curl_easy_setopt(k, CURLOPT_URL, i.adres.c_str());
+    curl_easy_setopt(k, CURLOPT_PRIVATE, &i);
+    curl_easy_setopt(k, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(k, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(k, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(k, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(k, CURLOPT_MAXREDIRS, ayarlar.en_cok_yonlendirme);
+    curl_easy_setopt(k, CURLOPT_USERAGENT, kKullaniciAjani);
+    i.basliklar = curl_slist_append(nullptr, "Accept: */*");
+    curl_easy_setopt(k, CURLOPT_HTTPHEADER, i.basliklar);
+    curl_easy_setopt(k, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(ayarlar.baglanti_zaman_asimi.count()));
+    curl_easy_setopt(k, CURLOPT_TIMEOUT_MS, static_cast<long>(ayarlar.istek_zaman_asimi.count()));
+    curl_easy_setopt(k, CURLOPT_MAXAGE_CONN, static_cast<long>(ayarlar.bosta_kalma.count()));
+    curl_easy_setopt(k, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+    curl_easy_setopt(k, CURLOPT_ERRORBUFFER, i.hata_tamponu);
+    curl_easy_setopt(k, CURLOPT_WRITEFUNCTION, govde_yaz);
+    curl_easy_setopt(k, CURLOPT_WRITEDATA, &i);
+    curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_oku);
+    curl_easy_setopt(k, CURLOPT_HEADERDATA, &i);
+    // Only the compiled-in roots: no CA file or folder of the system.
+    auto kokler = kok_sertifikalar();
+    curl_blob blob{const_cast<char*>(kokler.data()), kokler.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(k, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(k, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(k, CURLOPT_CAINFO_BLOB, &blob);
+    vekil_ayarla(i);
+    return true;
+  }
+
+  // Proxies from HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, in either case (libcurl
+  // alone ignores the upper-case HTTP_PROXY).
+  static void vekil_ayarla(Istek& i) {
+    bool guvenli = i.adres.rfind("https:", 0) == 0 || i.adres.rfind("HTTPS:", 0) == 0;
+    const char* vekil = guvenli ? ortam("https_proxy", "HTTPS_PROXY")
+                                : ortam("http_proxy", "HTTP_PROXY");
+    if (!vekil) vekil = ortam("all_proxy", "ALL_PROXY");
+    curl_easy_setopt(i.kolay, CURLOPT_PROXY, vekil ? vekil : "");
+    if (const char* haric = ortam("no_proxy", "NO_PROXY")) {
+      curl_easy_setopt(i.kolay, CURLOPT_NOPROXY, haric);
+    }
+  }
+
+  void bitir(CURL* kolay, CURLcode kod) {
+    auto it = etkinler.find(kolay);
+    if (it == etkinler.end()) return;
+    auto istek = it->second;
+    etkinler.erase(it);
+    curl_multi_remove_handle(coklu, kolay);
+    long durum = 0;
+    curl_easy_getinfo(kolay, CURLINFO_RESPONSE_CODE, &durum);
+    if (istek->durumla_kesildi || (kod == CURLE_OK && (durum < 200 || durum > 299))) {
+      istek->tamamla(Hata{durum_hatasi(durum)});
+    } else if (kod != CURLE_OK) {
+      istek->tamamla(Hata{ag_hatasi(kod, istek->hata_tamponu)});
+    } else {
+      istek->tamamla(std::move(istek->govde));
+    }
+  }
+
+  void dongu() {
+    for (;;) {
+      std::vector<std::shared_ptr<Istek>> gelen, birakilan;
+      {
+        std::lock_guard k(kilit);
+        if (dur) return;
+        gelen.swap(yeniler);
+        birakilan.swap(iptaller);
+      }
+      for (auto& istek : gelen) {
+        if (!hazirla(*istek) || curl_multi_add_handle(coklu, istek->kolay) != CURLM_OK) {
+          istek->tamamla(Hata{"Ağ hatası: istek hazırlanamadı"});
+          continue;
+        }
+        etkinler.emplace(istek->kolay, istek);
+      }
+      for (auto& istek : birakilan) {
+        auto it = istek->kolay ? etkinler.find(istek->kolay) : etkinler.end();
+        if (it != etkinler.end()) {
+          etkinler.erase(it);
+          curl_multi_remove_handle(coklu, istek->kolay);
+        }
+        istek->tamamla(Hata{kIptal});
+      }
+      int calisan = 0;
+      curl_multi_perform(coklu, &calisan);
+      int kalan = 0;
+      while (CURLMsg* m = curl_multi_info_read(coklu, &kalan)) {
+        if (m->msg == CURLMSG_DONE) bitir(m->easy_handle, m->data.result);
+      }
+      curl_multi_poll(coklu, nullptr, 0, 1000, nullptr);
+    }
+  }
+};
+
+std::shared_ptr<HttpIstemci> HttpIstemci::olustur(IstemciAyarlari ayarlar) {
+  static const bool hazir = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!hazir) return nullptr;
+  auto ic = std::make_shared<Ic>();
+  ic->ayarlar = ayarlar;
+  ic->coklu = curl_multi_init();
+  if (!ic->coklu) return nullptr;
+  curl_multi_setopt(ic->coklu, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  ic->is_parcacigi = std::thread([p = ic.get()] { p->dongu(); });
+  return std::shared_ptr<HttpIstemci>(new HttpIstemci(std::move(ic)));
+}
+
+HttpIstemci::~HttpIstemci() = default;
+
+Gorev<Sonuc<Govde>> HttpIstemci::getir(std::string adres) {
+  auto baslat = [ic = ic_](auto isleyici, std::string adres) {
+    using Isleyici = decltype(isleyici);
+    auto istek = std::make_shared<Istek>();
+    istek->adres = std::move(adres);
+    auto yuva = asio::get_associated_cancellation_slot(isleyici);
+    auto yurutucu = asio::prefer(asio::get_associated_executor(isleyici),
+                                 asio::execution::outstanding_work.tracked);
+    auto kutu = std::make_shared<std::optional<Isleyici>>(std::move(isleyici));
+    istek->bitti = [kutu, yurutucu](Sonuc<Govde> s) {
+      asio::post(yurutucu, [kutu, s = std::move(s)]() mutable {
+        Isleyici h = std::move(**kutu);
+        kutu->reset();
+        std::move(h)(std::move(s));
+      });
+    };
+    if (yuva.is_connected()) {
+      std::weak_ptr<Istek> zayif = istek;
+      std::weak_ptr<Ic> zayif_ic = ic;
+      yuva.assign([zayif, zayif_ic](asio::cancellation_type) {
+        auto i = zayif.lock();
+        auto c = zayif_ic.lock();
+        if (i && c) c->iptal(std::move(i));
+      });
+    }
+    ic->ekle(std::move(istek));
+  };
+  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(Sonuc<Govde>)>(
+      baslat, asio::use_awaitable, std::move(adres));
+}
+
+}  // namespace oskan::sunucu

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native suites through ctest, then the page tests
+# in Chromium. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+araclar/paketler.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+ctest --test-dir build --output-on-failure -j2
+if [[ -x tests/sayfa/calistir.sh ]]; then
+  tests/sayfa/calistir.sh
+fi

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers the suites share: temporary folders, environment overrides, running commands and
+// the headless driver.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/komut_tablosu.hpp"
+
+namespace oskan::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class GeciciKlasor {
+ public:
+  GeciciKlasor();
+  ~GeciciKlasor();
+  const std::filesystem::path& yol() const { return yol_; }
+  std::filesystem::path operator/(const std::string& ad) const { return yol_ / ad; }
+
+ private:
+  std::filesystem::path yol_;
+};
+
+// Sets (or with none, removes) an environment variable for the life of the object.
+class OrtamDegiskeni {
+ public:
+  OrtamDegiskeni(std::string ad, std::optional<std::string> deger);
+  ~OrtamDegiskeni();
+
+ private:
+  std::string ad_;
+  std::optional<std::string> eski_;
+};
+
+// HOME and the XDG folders pointed into one temporary folder.
+class GeciciEv {
+ public:
+  GeciciEv();
+  std::filesystem::path veri() const;     // application-data folder
+  std::filesystem::path onbellek() const;  // cache folder
+  const std::filesystem::path& kok() const { return klasor_.yol(); }
+
+ private:
+  GeciciKlasor klasor_;
+  OrtamDegiskeni ev_, veri_, onbellek_;
+};
+
+std::string oku(const std::filesystem::path& yol);
+void yaz(const std::filesystem::path& yol, const std::string& icerik);
+
+// Runs a task on the worker pool and waits for its value.
+template <class T>
+T bekle(Calisma& calisma, Gorev<T> gorev) {
+  return asio::co_spawn(calisma.isci(), std::move(gorev), asio::use_future).get();
+}
+
+// Runs one command through a table and waits for its answer.
+Cevap komut(KomutTablosu& tablo, const std::string& ad, const Json& arg = Json::object());
+
+struct SurecSonucu {
+  int cikis = -1;
+  std::string cikti;
+  std::string hata;
+};
+// Runs the headless driver with the arguments and waits for it to end.
+SurecSonucu surucu(const std::vector<std::string>& argumanlar,
+                   const std::map<std::string, std::string>& ortam = {});
+
+}  // namespace oskan::test
