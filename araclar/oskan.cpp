@@ -9,6 +9,7 @@
 #include "lib/klasorler.hpp"
 #include "lib/komut_tablosu.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "sunucu/imza.hpp"
 
 namespace {
 
@@ -40,6 +41,7 @@ int kullanim() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sunucu::imza_anahtarini_denetle();
   if (argc < 2 || argc > 3) return kullanim();
   std::string ad = argv[1];
   if (ad == "--help" || ad == "-h") {

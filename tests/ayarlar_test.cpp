@@ -5,7 +5,7 @@
 
 #include "lib/ayarlar.hpp"
 #include "lib/dosya.hpp"
-#include "ortak/yardimci.hpp"
+#include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 
 using namespace oskan;
@@ -13,17 +13,6 @@ using namespace oskan::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-class YokKabuk : public Kabuk {
- public:
-  void olay_gonder(const std::string&, const Json&) override {}
-  Sonuc<void> sistem_ac(const std::string&) override { return {}; }
-  std::optional<fs::path> onbellek_klasoru() override { return std::nullopt; }
-  std::optional<Sonuc<void>> pencereyi_one_getir(const std::string&) override {
-    return std::nullopt;
-  }
-  Sonuc<void> oyun_penceresi_ac(const OyunPenceresi&) override { return Hata{"yok"}; }
-};
 
 class AyarlarTest : public ::testing::Test {
  protected:
@@ -33,7 +22,7 @@ class AyarlarTest : public ::testing::Test {
   GeciciEv ev;
   Calisma calisma{2, 2};
   Durum durum{sunucu::HttpIstemci::olustur()};
-  YokKabuk kabuk;
+  TestKabugu kabuk;
   KomutTablosu tablo{{durum, kabuk, calisma}};
 };
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "ortak/yardimci.hpp"
+#include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 
 using namespace oskan;
@@ -13,23 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SessizKabuk : public Kabuk {
- public:
-  void olay_gonder(const std::string&, const Json&) override {}
-  Sonuc<void> sistem_ac(const std::string&) override { return {}; }
-  std::optional<fs::path> onbellek_klasoru() override { return std::nullopt; }
-  std::optional<Sonuc<void>> pencereyi_one_getir(const std::string&) override {
-    return std::nullopt;
-  }
-  Sonuc<void> oyun_penceresi_ac(const OyunPenceresi&) override { return Hata{"yok"}; }
-};
-
 class KomutTest : public ::testing::Test {
  protected:
   GeciciEv ev;
   Calisma calisma{2, 2};
   Durum durum{sunucu::HttpIstemci::olustur()};
-  SessizKabuk kabuk;
+  TestKabugu kabuk;
   KomutTablosu tablo{{durum, kabuk, calisma}};
 };
 

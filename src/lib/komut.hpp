@@ -16,6 +16,8 @@ struct Baglam {
 
 // Commands on a background worker.
 Gorev<Sonuc<Json>> baslangic(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> katalog_al(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg);
 
 // Commands on the main thread.
 Sonuc<Json> iptal(Baglam& b, const Json& arg);

@@ -34,9 +34,9 @@ constexpr Arguman kOyun{"oyun", ArgTuru::metin};
 const std::array<Komut, 11>& tablo() {
   static const std::array<Komut, 11> t = {{
       {"baslangic", {}, ArkaIsleyici{baslangic}},
-      {"katalog_al", {}, ArkaIsleyici{henuz_yok}},
+      {"katalog_al", {}, ArkaIsleyici{katalog_al}},
       {"kurulumlar_al", {}, ArkaIsleyici{henuz_yok}},
-      {"json_al", {{"yol", ArgTuru::metin}}, ArkaIsleyici{henuz_yok}},
+      {"json_al", {{"yol", ArgTuru::metin}}, ArkaIsleyici{json_al}},
       {"kur", {kOyun, {"onar", ArgTuru::mantik}}, ArkaIsleyici{henuz_yok}},
       {"iptal", {kOyun}, AnaIsleyici{iptal}},
       {"oyna", {kOyun}, ArkaIsleyici{henuz_yok}},

@@ -95,6 +95,28 @@ std::string hepsini_oku(int fd) {
 
 SurecSonucu surucu(const std::vector<std::string>& argumanlar,
                    const std::map<std::string, std::string>& ortam) {
+  return surec(OSKAN_SURUCU, argumanlar, ortam);
+}
+
+const yayinci::Imzalayici* gelistirme_imzalayicisi() {
+  static const std::optional<yayinci::Imzalayici> imzalayici =
+      []() -> std::optional<yayinci::Imzalayici> {
+    std::string yol = OSKAN_GELISTIRME_ANAHTARI;
+    if (yol.empty()) return std::nullopt;
+    auto y = yayinci::Imzalayici::yukle(yol);
+    if (!y) return std::nullopt;
+    return std::move(y).deger();
+  }();
+  return imzalayici ? &*imzalayici : nullptr;
+}
+
+void imzali_yaz(const fs::path& yol, const std::string& icerik) {
+  yaz(yol, icerik);
+  yaz(fs::path(yol.string() + ".sig"), gelistirme_imzalayicisi()->imzala(icerik));
+}
+
+SurecSonucu surec(const std::string& program, const std::vector<std::string>& argumanlar,
+                  const std::map<std::string, std::string>& ortam) {
   std::vector<std::string> ortam_metni;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
@@ -105,7 +127,7 @@ SurecSonucu surucu(const std::vector<std::string>& argumanlar,
   for (auto& s : ortam_metni) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> arg = {OSKAN_SURUCU};
+  std::vector<std::string> arg = {program};
   arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
   std::vector<char*> argv;
   for (auto& s : arg) argv.push_back(s.data());

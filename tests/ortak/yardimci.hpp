@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/komut_tablosu.hpp"
+#include "yayinci/imzalayici.hpp"
 
 namespace oskan::test {
 
@@ -64,8 +65,16 @@ struct SurecSonucu {
   std::string cikti;
   std::string hata;
 };
-// Runs the headless driver with the arguments and waits for it to end.
+// Runs a program with the arguments (environment: ours, changed by `ortam`) and waits.
+SurecSonucu surec(const std::string& program, const std::vector<std::string>& argumanlar,
+                  const std::map<std::string, std::string>& ortam = {});
+// The headless driver.
 SurecSonucu surucu(const std::vector<std::string>& argumanlar,
                    const std::map<std::string, std::string>& ortam = {});
+
+// The build's development signing key, or null when the build compiles in a maker's key.
+const yayinci::Imzalayici* gelistirme_imzalayicisi();
+// Writes a document and its signature document (signed with the development key).
+void imzali_yaz(const std::filesystem::path& yol, const std::string& icerik);
 
 }  // namespace oskan::test

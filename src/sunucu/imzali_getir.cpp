@@ -1,0 +1,42 @@
+#include "sunucu/imzali_getir.hpp"
+
+#include <asio/experimental/deferred.hpp>
+#include <asio/experimental/parallel_group.hpp>
+
+#include "sunucu/adres.hpp"
+#include "sunucu/imza.hpp"
+
+namespace oskan::sunucu {
+
+namespace {
+
+// Ends the group at the first fetch that fails; the other one is cancelled.
+struct IlkHatada {
+  asio::cancellation_type operator()(const std::exception_ptr& e, const Sonuc<Govde>& s) const {
+    return (e || !s) ? asio::cancellation_type::all : asio::cancellation_type::none;
+  }
+};
+
+}  // namespace
+
+Gorev<Sonuc<ImzaliBelge>> imzali_getir(HttpIstemci& istemci, const std::string& goreli) {
+  namespace ex = asio::experimental;
+  std::string adres = sunucu_adresi() + goreli;
+  auto yurutucu = co_await asio::this_coro::executor;
+  auto [sira, h0, belge, h1, imza] =
+      co_await ex::make_parallel_group(
+          asio::co_spawn(yurutucu, istemci.getir(adres), ex::deferred),
+          asio::co_spawn(yurutucu, istemci.getir(adres + ".sig"), ex::deferred))
+          .async_wait(IlkHatada{}, asio::use_awaitable);
+  // The failure noticed first decides the message.
+  for (size_t i : sira) {
+    const std::exception_ptr& h = i == 0 ? h0 : h1;
+    if (h) std::rethrow_exception(h);
+    const Sonuc<Govde>& s = i == 0 ? belge : imza;
+    if (!s) co_return Hata{s.hata()};
+  }
+  if (auto d = imza_dogrula(*belge, *imza); !d) co_return std::move(d).hatayi_al();
+  co_return ImzaliBelge{std::move(belge).deger(), std::move(imza).deger()};
+}
+
+}  // namespace oskan::sunucu
