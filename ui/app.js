@@ -1,0 +1,815 @@
+'use strict';
+
+// Oskan Client page. Every native action goes through the shell's bridge
+// (window.__OSKAN__); the page itself fetches nothing. Text that comes from
+// the server or from native commands is always put into the page as text.
+(() => {
+  const kopru = window.__OSKAN__;
+
+  // ---------------------------------------------------------------- state
+
+  const d = {
+    bilgi: null,
+    katalog: null,
+    cevrimdisi: false,
+    kurulumlar: {},
+    isler: Object.create(null),
+    hiz: Object.create(null),
+    secili: null,
+    notlar: Object.create(null),
+    haberler: null,
+    haberlerGeldi: false,
+    slaytZamanlayici: null,
+  };
+
+  const PLATFORM_ADLARI = { macos: 'macOS', windows: 'Windows', linux: 'Linux' };
+  const YEREL_KAPAK = { fernquarry: 'img/fernquarry.webp', glimmo: 'img/glimmo.jpg' };
+  const YEREL_IKON = { fernquarry: 'img/fernquarry-ikon.svg', glimmo: 'img/glimmo-ikon.png' };
+
+  const YOKSAY = () => {};
+  const BILDIRIM_SURESI = 4000;
+  const HATA_BILDIRIM_SURESI = 8000;
+  const SLAYT_ARASI = 7000;
+  const YENILEME_ARASI = 15 * 60 * 1000;
+  const HIZ_ORNEK_ARASI = 900;
+  const OYNA_BEKLEME = 2500;
+
+  let bildirimZamanlayici = null;
+  const notIstekleri = Object.create(null);
+
+  // --------------------------------------------------------------- helpers
+
+  const $ = (id) => document.getElementById(id);
+
+  // Own-property lookup: ids come from the server and must never hit
+  // Object.prototype members ("constructor", "__proto__", ...).
+  const al = (harita, anahtar) =>
+    harita && typeof harita === 'object' && Object.prototype.hasOwnProperty.call(harita, anahtar)
+      ? harita[anahtar]
+      : undefined;
+
+  const sayi = (x) => (Number.isFinite(Number(x)) ? Number(x) : 0);
+
+  // A rejected invocation carries either an Error or the failure text itself.
+  function hataYazisi(e) {
+    if (typeof e === 'string') return e;
+    if (e && typeof e.message === 'string') return e.message;
+    return String(e);
+  }
+
+  function cagir(komut, argumanlar = {}) {
+    try {
+      return Promise.resolve(kopru.invoke(komut, argumanlar));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  }
+
+  // The one element factory: class sets the class name, on* attaches
+  // listeners, other attributes with a value are set, absent children skipped.
+  function el(etiket, nitelikler, ...cocuklar) {
+    const e = document.createElement(etiket);
+    for (const [ad, deger] of Object.entries(nitelikler || {})) {
+      if (deger == null || deger === false) continue;
+      if (ad === 'class') e.className = deger;
+      else if (ad.startsWith('on')) e.addEventListener(ad.slice(2), deger);
+      else e.setAttribute(ad, deger === true ? '' : String(deger));
+    }
+    for (const c of cocuklar.flat()) {
+      if (c == null || c === false) continue;
+      e.append(c instanceof Node ? c : String(c));
+    }
+    return e;
+  }
+
+  const bos = (yazi) => el('p', { class: 'bos' }, yazi);
+
+  const platformAdi = (anahtar) => al(PLATFORM_ADLARI, anahtar) ?? anahtar;
+
+  // Catalog and news paths: https addresses stay as they are, anything else
+  // is taken relative to the server base address.
+  function adres(yol) {
+    const metin = yol == null ? '' : String(yol);
+    if (metin.startsWith('https://')) return metin;
+    return d.bilgi.sunucu + metin.replace(/^\/+/, '');
+  }
+
+  function oyunlar() {
+    const liste = d.katalog && Array.isArray(d.katalog.oyunlar) ? d.katalog.oyunlar : [];
+    return liste.filter((o) => o && typeof o === 'object' && typeof o.id === 'string');
+  }
+
+  const oyun = (id) => oyunlar().find((o) => o.id === id);
+
+  const oyunAdi = (o) => String(o.ad ?? o.id);
+
+  // ---------------------------------------------------------- formatting
+
+  function boyut(bayt) {
+    const b = sayi(bayt);
+    if (b <= 0) return '0 MB';
+    if (b >= 1e9) return (b / 1073741824).toFixed(2).replace('.', ',') + ' GB';
+    const mb = Math.max(0.1, b / 1048576);
+    return mb.toFixed(b < 10 * 1048576 ? 1 : 0).replace('.', ',') + ' MB';
+  }
+
+  function sure(sn) {
+    if (!Number.isFinite(sn) || sn <= 0) return '';
+    if (sn < 60) return Math.ceil(sn) + ' sn';
+    if (sn < 3600) return Math.ceil(sn / 60) + ' dk';
+    return Math.floor(sn / 3600) + ' sa ' + Math.ceil((sn % 3600) / 60) + ' dk';
+  }
+
+  const tarihBicimi = new Intl.DateTimeFormat('tr-TR', { day: 'numeric', month: 'long', year: 'numeric' });
+
+  // A date text is read at local noon, so it shows the same day everywhere.
+  function tarih(metin) {
+    if (metin == null) return '';
+    const t = new Date(String(metin) + 'T12:00:00');
+    return Number.isNaN(t.getTime()) ? String(metin) : tarihBicimi.format(t);
+  }
+
+  // ---------------------------------------------------------- game state
+
+  function durum(o) {
+    const platformlar = o.platformlar && typeof o.platformlar === 'object' ? o.platformlar : null;
+    const sunucu = al(platformlar, d.bilgi.platform) || undefined;
+    const k = al(d.kurulumlar, o.id) || undefined;
+    const is = al(d.isler, o.id);
+    let hal;
+    if (o.tur === 'web') hal = 'web';
+    else if (is) hal = 'calisiyor';
+    else if (!sunucu) hal = 'yok';
+    else if (!k) hal = 'kurulu-degil';
+    else if (!k.tamam) hal = 'yarim';
+    else if (String(k.surum) !== String(sunucu.surum)) hal = 'guncelleme';
+    else hal = 'hazir';
+    return { hal, sunucu, k, is };
+  }
+
+  function kisaDurum(o) {
+    const s = durum(o);
+    switch (s.hal) {
+      case 'web': return ['Tarayıcı oyunu', null];
+      case 'calisiyor': return [yuzde(s.is) + '% · ' + asamaAdi(s.is), 'vurgu'];
+      case 'yok': return ['Yakında', null];
+      case 'kurulu-degil': return ['Yüklü değil', null];
+      case 'yarim': return ['Yarım kaldı', 'vurgu'];
+      case 'guncelleme': return ['Güncelleme var', 'vurgu'];
+      default: return ['Oynamaya hazır', 'yesil'];
+    }
+  }
+
+  // ------------------------------------------------------------- sidebar
+
+  function ilkHarf(o) {
+    return Array.from(oyunAdi(o))[0] || '?';
+  }
+
+  function ikon(o) {
+    const resim = el('img', {
+      src: al(YEREL_IKON, o.id) ?? adres(o.ikon),
+      alt: '',
+      onerror: () => resim.replaceWith(el('span', { class: 'harf', 'aria-hidden': 'true' }, ilkHarf(o))),
+    });
+    return resim;
+  }
+
+  function oyunGirisi(o) {
+    return el('button', { type: 'button', class: 'oyun', onclick: () => sec(o.id) },
+      ikon(o),
+      el('span', { class: 'ad' }, el('b', null, oyunAdi(o)), el('small')));
+  }
+
+  // Progress events redraw the list several times a second. Entries are
+  // therefore rebuilt only when the games themselves change; otherwise they
+  // are updated in place, so a click or keyboard focus on an entry survives.
+  function yanPaneliCiz() {
+    const liste = $('oyunlar');
+    const hepsi = oyunlar();
+    const imza = JSON.stringify(hepsi.map((o) => [o.id, oyunAdi(o), o.ikon ?? null]));
+    if (liste.dataset.imza !== imza) {
+      liste.replaceChildren(...hepsi.map(oyunGirisi));
+      liste.dataset.imza = imza;
+    }
+    hepsi.forEach((o, i) => {
+      const giris = liste.children[i];
+      const [yazi, sinif] = kisaDurum(o);
+      const secili = o.id === d.secili;
+      giris.classList.toggle('secili', secili);
+      if (secili) giris.setAttribute('aria-current', 'page');
+      else giris.removeAttribute('aria-current');
+      const durumYazisi = giris.querySelector('small');
+      durumYazisi.textContent = yazi;
+      durumYazisi.className = sinif || '';
+    });
+  }
+
+  // --------------------------------------------------------------- stage
+
+  function adCiz(o) {
+    const ad = oyunAdi(o);
+    const parca = /^([A-Z][a-z]+)([A-Z][\s\S]*)$/.exec(ad);
+    $('oyun-ad').replaceChildren(...(parca ? [parca[1], el('span', null, parca[2])] : [ad]));
+  }
+
+  function kapaklariCiz(o) {
+    const katman = $('kapaklar');
+    katman.replaceChildren();
+    clearInterval(d.slaytZamanlayici);
+    d.slaytZamanlayici = null;
+
+    const yerel = al(YEREL_KAPAK, o.id);
+    let kaynaklar = Array.isArray(o.kapaklar) ? o.kapaklar.map(adres) : [];
+    if (!kaynaklar.length && yerel) kaynaklar = [yerel];
+
+    const resimler = kaynaklar.map((kaynak, i) => {
+      const resim = el('img', { src: kaynak, alt: '', class: i === 0 ? 'on' : null });
+      resim.addEventListener('error', () => {
+        if (yerel && resim.getAttribute('src') !== yerel) resim.src = yerel;
+      });
+      return resim;
+    });
+    katman.append(...resimler);
+
+    if (resimler.length > 1) {
+      let sira = 0;
+      d.slaytZamanlayici = setInterval(() => {
+        resimler[sira].classList.remove('on');
+        sira = (sira + 1) % resimler.length;
+        resimler[sira].classList.add('on');
+      }, SLAYT_ARASI);
+    }
+  }
+
+  function anaDugmeyiKur(yazi, alt = '', { pasif = false, ikinci = false } = {}) {
+    const dugme = $('ana-dugme');
+    dugme.disabled = pasif;
+    dugme.classList.toggle('ikinci', ikinci);
+    $('ana-yazi').textContent = yazi;
+    $('ana-alt').textContent = alt;
+  }
+
+  function anaDugmeCiz(s) {
+    switch (s.hal) {
+      case 'web': return anaDugmeyiKur('Oyna', 'Kurulum gerekmez');
+      case 'calisiyor': return anaDugmeyiKur('Durdur', '', { ikinci: true });
+      case 'yok': return anaDugmeyiKur('Yakında', platformAdi(d.bilgi.platform) + ' için henüz yok', { pasif: true });
+      case 'kurulu-degil': return anaDugmeyiKur('Yükle', boyut(s.sunucu.indirme) + ' indirilecek');
+      case 'yarim': return anaDugmeyiKur('Devam et', 'Kurulum yarım kaldı');
+      case 'guncelleme': return anaDugmeyiKur('Güncelle', 'Sürüm ' + s.sunucu.surum);
+      default: return anaDugmeyiKur('Oyna');
+    }
+  }
+
+  function konak(metin) {
+    try {
+      return new URL(String(metin)).host;
+    } catch {
+      return '';
+    }
+  }
+
+  function bilgileriCiz(o, s) {
+    const satirlar = [];
+    if (o.tur === 'web') {
+      const h = o.adres == null ? '' : konak(o.adres);
+      if (h) satirlar.push(['Adres', h]);
+    } else {
+      if (s.k && s.k.surum != null && s.k.surum !== '') satirlar.push(['Kurulu sürüm', s.k.surum]);
+      else if (s.sunucu) satirlar.push(['Sürüm', s.sunucu.surum]);
+      if (s.sunucu) satirlar.push(['Disk', boyut(s.sunucu.boyut)]);
+    }
+    $('bilgi').replaceChildren(...satirlar.map(([terim, deger]) =>
+      el('div', null, el('dt', null, terim), el('dd', null, deger))));
+  }
+
+  function menuyuCiz(o, s) {
+    const web = o.tur === 'web';
+    const kurulu = !!s.k;
+    const calisiyor = s.hal === 'calisiyor';
+    const kurallar = {
+      onar: [web, !kurulu || calisiyor || !s.sunucu],
+      klasor: [web, !kurulu || calisiyor],
+      site: [false, !o.site],
+      kaldir: [web, !kurulu || calisiyor],
+    };
+    for (const oge of $('menu').querySelectorAll('[data-is]')) {
+      const [gizli, pasif] = kurallar[oge.dataset.is];
+      oge.hidden = gizli;
+      oge.disabled = pasif;
+    }
+    $('menu').querySelector('.ayrac').hidden = web;
+  }
+
+  function sahneyiCiz() {
+    const o = oyun(d.secili);
+    if (!o) return;
+    const s = durum(o);
+    $('oyun-tur').textContent = o.tur === 'web' ? 'Çok oyunculu · Tarayıcı oyunu' : 'Masaüstü oyunu';
+    const slogan = $('oyun-slogan');
+    slogan.textContent = o.slogan == null ? '' : String(o.slogan);
+    slogan.hidden = !slogan.textContent;
+    anaDugmeCiz(s);
+    bilgileriCiz(o, s);
+    menuyuCiz(o, s);
+    ilerlemeyiCiz();
+  }
+
+  // ------------------------------------------------------------ progress
+
+  function yuzde(is) {
+    if (!is || is.tur !== 'ilerleme') return 0;
+    let y;
+    if (is.asama === 'uygulama' || is.asama === 'bitti') return 100;
+    if (is.asama === 'denetim') {
+      const toplam = sayi(is.denetlenecek);
+      y = toplam > 0 ? Math.floor(sayi(is.denetlenen) * 100 / toplam) : 0;
+    } else {
+      const toplam = sayi(is.yazilacak);
+      y = toplam > 0 ? Math.min(99, Math.floor(sayi(is.yazilan) * 100 / toplam)) : 0;
+    }
+    return Math.max(0, Math.min(100, y));
+  }
+
+  function asamaAdi(is) {
+    if (!is || is.tur !== 'ilerleme') return 'Hazırlanıyor';
+    switch (is.asama) {
+      case 'denetim': return 'Dosyalar denetleniyor';
+      case 'indirme': return sayi(is.indirilecek) > 0 ? 'İndiriliyor' : 'Kuruluyor';
+      case 'uygulama':
+      case 'bitti': return 'Tamamlanıyor';
+      default: return 'Hazırlanıyor';
+    }
+  }
+
+  function detay(id, is) {
+    if (!is || is.tur !== 'ilerleme') return '';
+    if (is.asama === 'denetim') {
+      return boyut(is.denetlenen) + ' / ' + boyut(is.denetlenecek) + ' denetlendi';
+    }
+    if (is.asama !== 'indirme') return '';
+    const indirilecek = sayi(is.indirilecek);
+    if (indirilecek <= 0) return boyut(is.yazilan) + ' / ' + boyut(is.yazilacak);
+
+    let metin = boyut(is.indirilen) + ' / ' + boyut(indirilecek);
+    const ornek = al(d.hiz, id);
+    const hiz = ornek ? ornek.hiz : 0;
+    if (hiz > 0) {
+      metin += ' · ' + boyut(hiz) + '/sn';
+      const kalan = sure(Math.max(0, indirilecek - sayi(is.indirilen)) / hiz);
+      if (kalan) metin += ' · ' + kalan + ' kaldı';
+    }
+    return metin;
+  }
+
+  function ilerlemeyiCiz() {
+    const kutu = $('ilerleme');
+    const is = al(d.isler, d.secili);
+    if (!is) {
+      kutu.hidden = true;
+      return;
+    }
+    kutu.hidden = false;
+    const y = yuzde(is);
+    $('il-asama').textContent = asamaAdi(is);
+    $('il-yuzde').textContent = y + '%';
+    $('il-cubuk').style.width = y + '%';
+    $('il-detay').textContent = detay(d.secili, is);
+  }
+
+  function hiziOrnekle(id, indirilen) {
+    const simdi = performance.now();
+    const h = al(d.hiz, id);
+    if (!h) {
+      d.hiz[id] = { t: simdi, b: indirilen, hiz: 0 };
+    } else if (simdi - h.t >= HIZ_ORNEK_ARASI) {
+      const anlik = (indirilen - h.b) * 1000 / (simdi - h.t);
+      d.hiz[id] = { t: simdi, b: indirilen, hiz: h.hiz !== 0 ? 0.7 * h.hiz + 0.3 * anlik : anlik };
+    }
+  }
+
+  function ilerlemeOlayi(olay) {
+    const p = olay && olay.payload;
+    if (!p || typeof p !== 'object' || typeof p.oyun !== 'string') return;
+    const id = p.oyun;
+
+    if (p.tur === 'ilerleme') {
+      hiziOrnekle(id, sayi(p.indirilen));
+      const onceki = al(d.isler, id);
+      d.isler[id] = p;
+      if (id === d.secili) {
+        if (!onceki || onceki.tur !== 'ilerleme') sahneyiCiz();
+        else ilerlemeyiCiz();
+      }
+      yanPaneliCiz();
+      return;
+    }
+
+    delete d.isler[id];
+    delete d.hiz[id];
+    if (p.tur === 'bitti') {
+      const o = oyun(id);
+      bildir((o ? oyunAdi(o) : id) + ' hazır. İyi oyunlar!');
+    } else if (p.tur === 'iptal') {
+      bildir('İşlem durduruldu. Kaldığın yerden devam edebilirsin.');
+    } else if (p.tur === 'hata') {
+      bildir(p.mesaj ? String(p.mesaj) : 'Bir hata oluştu.', true);
+    }
+    kurulumlariYenile().then(() => {
+      yanPaneliCiz();
+      if (id === d.secili) sahneyiCiz();
+    });
+  }
+
+  // ------------------------------------------------------------- actions
+
+  function sec(id) {
+    d.secili = id;
+    try {
+      localStorage.setItem('secili', id);
+    } catch {
+      // storage may be unavailable; the selection still works for this run
+    }
+    const o = oyun(id);
+    const kok = document.documentElement.style;
+    if (typeof o.renk === 'string' && /^#[0-9a-f]{3,8}$/i.test(o.renk)) kok.setProperty('--oyun', o.renk);
+    else kok.removeProperty('--oyun');
+
+    adCiz(o);
+    kapaklariCiz(o);
+    yanPaneliCiz();
+    sahneyiCiz();
+    haberleriCiz();
+    notlariCiz();
+    menuyuKapat();
+  }
+
+  async function anaDugme() {
+    const o = oyun(d.secili);
+    if (!o) return;
+    const s = durum(o);
+    switch (s.hal) {
+      case 'calisiyor':
+        cagir('iptal', { oyun: o.id }).catch(YOKSAY);
+        return;
+      case 'kurulu-degil':
+      case 'yarim':
+      case 'guncelleme':
+        kurBaslat(o.id);
+        return;
+      case 'web':
+      case 'hazir': {
+        $('ana-dugme').disabled = true;
+        $('ana-yazi').textContent = 'Açılıyor';
+        try {
+          await cagir('oyna', { oyun: o.id });
+        } catch (e) {
+          bildir(hataYazisi(e), true);
+        }
+        setTimeout(sahneyiCiz, OYNA_BEKLEME);
+        return;
+      }
+      default:
+    }
+  }
+
+  async function kurBaslat(id, onar = false) {
+    const yerTutucu = { tur: 'baslangic' };
+    d.isler[id] = yerTutucu;
+    delete d.hiz[id];
+    yanPaneliCiz();
+    sahneyiCiz();
+    try {
+      await cagir('kur', { oyun: id, onar });
+    } catch (e) {
+      // Only drop our own placeholder: if events already arrived, a job is
+      // running after all and its events own the display.
+      if (al(d.isler, id) === yerTutucu) delete d.isler[id];
+      yanPaneliCiz();
+      sahneyiCiz();
+      bildir(hataYazisi(e), true);
+    }
+  }
+
+  function menuyuKapat() {
+    $('menu').hidden = true;
+    $('menu-dugme').setAttribute('aria-expanded', 'false');
+  }
+
+  function menuyuAcKapa(e) {
+    e.stopPropagation();
+    const menu = $('menu');
+    menu.hidden = !menu.hidden;
+    $('menu-dugme').setAttribute('aria-expanded', String(!menu.hidden));
+  }
+
+  async function menuIsi(is) {
+    menuyuKapat();
+    const o = oyun(d.secili);
+    if (!o) return;
+    try {
+      if (is === 'onar') {
+        kurBaslat(o.id, true);
+      } else if (is === 'klasor') {
+        await cagir('klasoru_ac', { oyun: o.id });
+      } else if (is === 'site') {
+        await cagir('baglanti_ac', { adres: o.site });
+      } else if (is === 'kaldir') {
+        const ad = oyunAdi(o);
+        const evet = await onayla(
+          ad + ' kaldırılsın mı?',
+          'Oyun dosyaları silinir. Kayıtlı oyun ilerlemen etkilenmez. İstediğin zaman yeniden yükleyebilirsin.',
+          'Kaldır',
+        );
+        if (!evet) return;
+        await cagir('kaldir', { oyun: o.id });
+        await kurulumlariYenile();
+        bildir(ad + ' kaldırıldı.');
+        yanPaneliCiz();
+        sahneyiCiz();
+      }
+    } catch (e) {
+      bildir(hataYazisi(e), true);
+    }
+  }
+
+  function onayla(baslik, metin, onayYazisi) {
+    return new Promise((coz) => {
+      const cevapla = (cevap) => {
+        perde.remove();
+        coz(cevap);
+      };
+      const vazgec = el('button', { type: 'button', class: 'dugme-ikinci', onclick: () => cevapla(false) }, 'Vazgeç');
+      const perde = el('div', { class: 'perde' },
+        el('div', {
+          class: 'pencere',
+          role: 'alertdialog',
+          'aria-modal': 'true',
+          'aria-labelledby': 'onay-baslik',
+          onkeydown: (e) => {
+            if (e.key === 'Escape') cevapla(false);
+          },
+        },
+        el('header', null, el('h2', { id: 'onay-baslik' }, baslik)),
+        el('p', { style: 'color:var(--tx2);margin:6px 0 18px' }, metin),
+        el('div', { style: 'display:flex;justify-content:flex-end;gap:10px;margin-bottom:14px' },
+          vazgec,
+          el('button', {
+            type: 'button',
+            class: 'dugme-ikinci',
+            style: 'color:#ff8a7d',
+            onclick: () => cevapla(true),
+          }, onayYazisi))));
+      document.body.append(perde);
+      vazgec.focus();
+    });
+  }
+
+  async function kurulumlariYenile() {
+    try {
+      const liste = await cagir('kurulumlar_al');
+      d.kurulumlar = liste && typeof liste === 'object' ? liste : {};
+    } catch (e) {
+      console.warn('Kurulum listesi alınamadı:', hataYazisi(e));
+    }
+  }
+
+  function bildir(mesaj, hata = false) {
+    const kutu = $('bildirim');
+    kutu.hidden = true;
+    kutu.textContent = mesaj;
+    kutu.className = hata ? 'bildirim hata' : 'bildirim';
+    void kutu.offsetWidth; // restart the entrance when one message replaces another
+    kutu.hidden = false;
+    clearTimeout(bildirimZamanlayici);
+    bildirimZamanlayici = setTimeout(() => {
+      kutu.hidden = true;
+    }, hata ? HATA_BILDIRIM_SURESI : BILDIRIM_SURESI);
+  }
+
+  // --------------------------------------------------- news, patch notes
+
+  function haberKarti(h) {
+    const resim = h.gorsel
+      ? el('img', { src: adres(h.gorsel), alt: '', loading: 'lazy', onerror: () => resim.remove() })
+      : null;
+    const baglanti = h.baglanti;
+    return el('button', {
+      type: 'button',
+      class: baglanti ? 'haber bagli' : 'haber',
+      onclick: baglanti
+        ? () => cagir('baglanti_ac', { adres: baglanti }).catch((e) => bildir(hataYazisi(e), true))
+        : null,
+    },
+    resim,
+    el('div', null,
+      el('time', null, tarih(h.tarih)),
+      el('h3', null, h.baslik),
+      el('p', null, h.ozet ?? '')));
+  }
+
+  function haberleriCiz() {
+    const kutu = $('haberler');
+    if (!d.haberlerGeldi) {
+      kutu.replaceChildren(bos('Yükleniyor…'));
+      return;
+    }
+    const uygun = (d.haberler || []).filter((h) => h && typeof h === 'object' && (h.oyun == null || h.oyun === d.secili));
+    if (!uygun.length) {
+      kutu.replaceChildren(bos(d.haberler == null ? 'Haberler yüklenemedi.' : 'Şimdilik haber yok.'));
+      return;
+    }
+    kutu.replaceChildren(...uygun.slice(0, 6).map(haberKarti));
+  }
+
+  function notKarti(n) {
+    return el('article', { class: 'not' },
+      el('header', null,
+        el('h3', null, n.baslik || 'Sürüm ' + (n.surum ?? '')),
+        el('span', { class: 'etiket' }, n.surum)),
+      el('time', null, tarih(n.tarih)),
+      el('ul', null, Array.isArray(n.maddeler) ? n.maddeler.map((m) => el('li', null, m)) : null));
+  }
+
+  async function notlariCiz() {
+    const id = d.secili;
+    const kutu = $('notlar');
+    if (!Object.prototype.hasOwnProperty.call(d.notlar, id)) {
+      kutu.replaceChildren(bos('Yükleniyor…'));
+      if (!notIstekleri[id]) {
+        notIstekleri[id] = cagir('json_al', { yol: id + '/notlar.json' })
+          .catch(() => null)
+          .then((cevap) => {
+            d.notlar[id] = cevap;
+            delete notIstekleri[id];
+          });
+      }
+      await notIstekleri[id];
+      if (d.secili !== id) return;
+    }
+    const liste = d.notlar[id];
+    if (liste === null) {
+      kutu.replaceChildren(bos('Yama notları yüklenemedi.'));
+    } else if (!Array.isArray(liste) || !liste.length) {
+      kutu.replaceChildren(bos('Henüz yama notu yok.'));
+    } else {
+      kutu.replaceChildren(...liste.slice(0, 8).map((n) => notKarti(n && typeof n === 'object' ? n : {})));
+    }
+  }
+
+  // ------------------------------------------------------------- settings
+
+  function ayarlariAc() {
+    $('ayar-klasor').textContent = d.bilgi.kurulumKoku;
+    $('ayar-hakkinda').textContent =
+      'Oskan Client ' + d.bilgi.surum + ' · Oskan Games · ' + platformAdi(d.bilgi.platform);
+    $('ayarlar').hidden = false;
+    $('ayarlar-kapat').focus();
+  }
+
+  function ayarlariKapat() {
+    if ($('ayarlar').hidden) return;
+    $('ayarlar').hidden = true;
+    $('ayarlar-ac').focus();
+  }
+
+  async function klasorSec() {
+    const dugme = $('klasor-sec');
+    dugme.disabled = true;
+    try {
+      const yol = await cagir('kabuk_klasor_sec', {
+        directory: true,
+        multiple: false,
+        title: 'Kurulum klasörünü seç',
+        defaultPath: d.bilgi.kurulumKoku,
+      });
+      if (typeof yol !== 'string' || !yol) return;
+      await cagir('kurulum_koku_ayarla', { yol });
+      d.bilgi = await cagir('baslangic');
+      $('ayar-klasor').textContent = d.bilgi.kurulumKoku;
+      bildir('Kurulum klasörü değişti. Yeni yüklemeler buraya iner.');
+    } catch (e) {
+      bildir(hataYazisi(e), true);
+    } finally {
+      dugme.disabled = false;
+    }
+  }
+
+  // -------------------------------------------------------------- start-up
+
+  function hataEkrani(mesaj) {
+    $('oyun-ad').textContent = 'Bağlantı yok';
+    const slogan = $('oyun-slogan');
+    slogan.textContent = mesaj;
+    slogan.hidden = false;
+    anaDugmeyiKur('Tekrar dene');
+    $('ana-dugme').addEventListener('click', () => location.reload());
+  }
+
+  async function katalogYukle() {
+    try {
+      const cevap = await cagir('katalog_al');
+      d.katalog = cevap ? cevap.katalog : null;
+      d.cevrimdisi = !!(cevap && cevap.cevrimdisi);
+    } catch (e) {
+      d.cevrimdisi = true;
+      if (!d.katalog) {
+        hataEkrani(hataYazisi(e));
+        return false;
+      }
+    }
+    $('cevrimdisi').hidden = !d.cevrimdisi;
+    return true;
+  }
+
+  function bosKutuphane() {
+    $('oyun-ad').textContent = 'Kütüphane boş';
+    const slogan = $('oyun-slogan');
+    slogan.textContent = 'Katalogda henüz oyun yok.';
+    slogan.hidden = false;
+    anaDugmeyiKur('Yakında', '', { pasif: true });
+    for (const oge of $('menu').querySelectorAll('[data-is]')) oge.disabled = true;
+    $('notlar').replaceChildren(bos('Henüz yama notu yok.'));
+  }
+
+  async function periyodikYenile() {
+    if (Object.keys(d.isler).length) return;
+    if (!(await katalogYukle())) return;
+    const ilk = oyunlar()[0];
+    if (!oyun(d.secili) && ilk) {
+      sec(ilk.id);
+    } else {
+      yanPaneliCiz();
+      sahneyiCiz();
+    }
+  }
+
+  function kayitliSecim() {
+    try {
+      return localStorage.getItem('secili');
+    } catch {
+      return null;
+    }
+  }
+
+  function denetimleriBagla() {
+    $('ana-dugme').addEventListener('click', anaDugme);
+    $('menu-dugme').addEventListener('click', menuyuAcKapa);
+    for (const oge of $('menu').querySelectorAll('[data-is]')) {
+      oge.addEventListener('click', () => {
+        menuIsi(oge.dataset.is);
+      });
+    }
+    document.addEventListener('click', menuyuKapat);
+    $('ayarlar-ac').addEventListener('click', ayarlariAc);
+    $('ayarlar-kapat').addEventListener('click', ayarlariKapat);
+    $('ayarlar').addEventListener('click', (e) => {
+      if (e.target === e.currentTarget) ayarlariKapat();
+    });
+    $('klasor-sec').addEventListener('click', klasorSec);
+    document.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      ayarlariKapat();
+      menuyuKapat();
+    });
+  }
+
+  async function basla() {
+    try {
+      d.bilgi = await cagir('baslangic');
+      $('launcher-surum').textContent = 'Oskan Client ' + d.bilgi.surum;
+      await kopru.listen('is', ilerlemeOlayi);
+
+      const [katalogVar] = await Promise.all([katalogYukle(), kurulumlariYenile()]);
+      if (!katalogVar) return;
+
+      // Jobs already running when the page (re)loaded show as starting
+      // until their next progress event.
+      for (const [id, k] of Object.entries(d.kurulumlar)) {
+        if (k && k.calisiyor && !al(d.isler, id)) d.isler[id] = { tur: 'baslangic' };
+      }
+
+      denetimleriBagla();
+
+      const kayitli = kayitliSecim();
+      const ilk = oyun(kayitli) || oyunlar()[0];
+      if (ilk) sec(ilk.id);
+      else bosKutuphane();
+    } catch (e) {
+      bildir(hataYazisi(e), true);
+      return;
+    }
+
+    cagir('json_al', { yol: 'haberler.json' })
+      .then((liste) => { d.haberler = Array.isArray(liste) ? liste : []; }, () => { d.haberler = null; })
+      .then(() => {
+        d.haberlerGeldi = true;
+        haberleriCiz();
+      });
+
+    setInterval(periyodikYenile, YENILEME_ARASI);
+  }
+
+  basla();
+})();
