@@ -2,10 +2,20 @@
 //   oskan KOMUT [JSON-ARGUMENTS]
 // The value goes to stdout as one line of JSON (exit 0); a command's failure text goes to
 // stderr (exit 1); a refused call (unknown command, bad arguments) to stderr (exit 2).
+// "kur" then waits for its job: every "is" payload is one JSON line on stdout (on a terminal,
+// one live progress line on stderr instead); exit 0 when it is done, 1 on an error (the
+// message on stderr), 3 when cancelled. SIGINT and SIGTERM cancel the job cleanly.
+#include <signal.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <iostream>
+#include <thread>
 
+#include "ilerleme_satiri.hpp"
+#include "kabuk/cekirdek/acici.hpp"
 #include "lib/klasorler.hpp"
 #include "lib/komut_tablosu.hpp"
 #include "sunucu/http_istemci.hpp"
@@ -17,10 +27,31 @@ using namespace oskan;
 
 class SurucuKabugu : public Kabuk {
  public:
-  void olay_gonder(const std::string&, const Json&) override {}
-  Sonuc<void> sistem_ac(const std::string&) override {
-    return Hata{"Sistem açıcısı henüz hazır değil."};
+  explicit SurucuKabugu(bool terminal) : terminal_(terminal) {}
+
+  void olay_gonder(const std::string& ad, const Json& yuk) override {
+    if (ad != "is") return;
+    std::lock_guard k(kilit_);
+    bool ilerleme = yuk.value("tur", "") == "ilerleme";
+    if (terminal_) {
+      std::string s = ilerleme ? satir_.satir(yuk, std::chrono::steady_clock::now()) : "";
+      std::cerr << "\r\033[K" << s << std::flush;
+    } else {
+      std::cout << json_yaz(yuk) << std::endl;
+    }
+    if (!ilerleme) {
+      son_ = yuk;
+      kosul_.notify_all();
+    }
   }
+
+  Json son_olayi_bekle() {
+    std::unique_lock k(kilit_);
+    kosul_.wait(k, [this] { return son_.has_value(); });
+    return *son_;
+  }
+
+  Sonuc<void> sistem_ac(const std::string& hedef) override { return sistem_acici(hedef); }
   std::optional<std::filesystem::path> onbellek_klasoru() override {
     return platform_onbellek_klasoru();
   }
@@ -30,6 +61,13 @@ class SurucuKabugu : public Kabuk {
   Sonuc<void> oyun_penceresi_ac(const OyunPenceresi&) override {
     return Hata{"komut sürücüsünün pencere sistemi yok"};
   }
+
+ private:
+  bool terminal_;
+  std::mutex kilit_;
+  std::condition_variable kosul_;
+  std::optional<Json> son_;
+  surucu::IlerlemeSatiri satir_;
 };
 
 int kullanim() {
@@ -59,6 +97,13 @@ int main(int argc, char** argv) {
     argumanlar = std::move(belge->deger);
   }
 
+  // SIGINT and SIGTERM are taken by one thread of ours; every other thread blocks them.
+  sigset_t sinyaller;
+  sigemptyset(&sinyaller);
+  sigaddset(&sinyaller, SIGINT);
+  sigaddset(&sinyaller, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &sinyaller, nullptr);
+
   Calisma calisma;
   auto istemci = sunucu::HttpIstemci::olustur();
   if (!istemci) {
@@ -66,7 +111,7 @@ int main(int argc, char** argv) {
     return 70;
   }
   Durum durum(istemci);
-  SurucuKabugu kabuk;
+  SurucuKabugu kabuk(ad == "kur" && isatty(STDOUT_FILENO));
   KomutTablosu tablo({durum, kabuk, calisma});
 
   std::promise<Cevap> soz;
@@ -74,15 +119,38 @@ int main(int argc, char** argv) {
   tablo.cagir(ad, argumanlar, [&soz](Cevap c) { soz.set_value(std::move(c)); });
   Cevap cevap = gelecek.get();
   switch (cevap.tur) {
-    case Cevap::Tur::deger:
-      std::cout << json_yaz(cevap.deger) << std::endl;
-      return 0;
     case Cevap::Tur::hata:
       std::cerr << cevap.metin << std::endl;
       return 1;
     case Cevap::Tur::red:
       std::cerr << cevap.metin << std::endl;
       return 2;
+    case Cevap::Tur::deger:
+      break;
   }
-  return 2;
+  if (ad != "kur") {
+    std::cout << json_yaz(cevap.deger) << std::endl;
+    return 0;
+  }
+
+  std::string oyun = argumanlar["oyun"].get<std::string>();
+  std::thread([&durum, sinyaller, oyun] {
+    for (;;) {
+      int s = 0;
+      if (sigwait(&sinyaller, &s) == 0) durum.iptal_et(oyun);
+    }
+  }).detach();
+  Json son = kabuk.son_olayi_bekle();
+  std::string tur = son.value("tur", "");
+  if (isatty(STDOUT_FILENO)) std::cerr << "\r\033[K" << std::flush;
+  if (tur == "bitti") {
+    if (isatty(STDOUT_FILENO)) std::cerr << oyun << " " << son.value("surum", "") << " hazır.\n";
+    std::_Exit(0);
+  }
+  if (tur == "iptal") {
+    std::cerr << "İşlem durduruldu. Kaldığın yerden devam edebilirsin.\n";
+    std::_Exit(3);
+  }
+  std::cerr << son.value("mesaj", "Bir hata oluştu.") << std::endl;
+  std::_Exit(1);
 }

@@ -23,24 +23,28 @@ class Calisma {
   asio::any_io_executor engelleyen() { return engelleyenler_.get_executor(); }
 
   // Runs f on the blocking pool and resumes the awaiting task on its own executor.
+  // Pass the work as a named object (std::move(is)): g++ 12 destroys temporaries with
+  // captures that appear inside a co_await expression twice.
   template <class F>
-  Gorev<std::invoke_result_t<F&>> engelle(F f) {
-    using R = std::invoke_result_t<F&>;
-    if constexpr (std::is_void_v<R>) {
-      co_await asio::co_spawn(
-          engelleyen(), [f = std::move(f)]() mutable -> Gorev<void> { f(); co_return; },
-          asio::use_awaitable);
-    } else {
-      co_return co_await asio::co_spawn(
-          engelleyen(), [f = std::move(f)]() mutable -> Gorev<R> { co_return f(); },
-          asio::use_awaitable);
-    }
+  Gorev<std::invoke_result_t<F&>> engelle(F&& f) {
+    return asio::co_spawn(engelleyen(), cagir(std::decay_t<F>(std::forward<F>(f))),
+                          asio::use_awaitable);
   }
 
   // Abandons queued work and joins every thread.
   void durdur();
 
  private:
+  template <class F>
+  static Gorev<std::invoke_result_t<F&>> cagir(F f) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      f();
+      co_return;
+    } else {
+      co_return f();
+    }
+  }
+
   asio::thread_pool isciler_;
   asio::thread_pool engelleyenler_;
 };

@@ -31,20 +31,25 @@ std::optional<std::string> dosya_oku(const fs::path& yol) {
   return icerik;
 }
 
-Sonuc<void> dosya_yaz(const fs::path& yol, std::string_view bayt) {
+int dosya_yaz_hata_no(const fs::path& yol, std::string_view bayt) {
   int fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Hata{os_hatasi(errno)};
+  if (fd < 0) return errno;
   while (!bayt.empty()) {
     ssize_t n = ::write(fd, bayt.data(), bayt.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       int hata = errno;
       ::close(fd);
-      return Hata{os_hatasi(hata)};
+      return hata;
     }
     bayt.remove_prefix(static_cast<size_t>(n));
   }
-  if (::close(fd) != 0 && errno != EINTR) return Hata{os_hatasi(errno)};
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+Sonuc<void> dosya_yaz(const fs::path& yol, std::string_view bayt) {
+  if (int hata = dosya_yaz_hata_no(yol, bayt)) return Hata{os_hatasi(hata)};
   return {};
 }
 

@@ -16,6 +16,8 @@ std::optional<std::string> dosya_oku(const std::filesystem::path& yol);
 // Creates or truncates the file (0666 before the umask) and writes the bytes; the failure is
 // the error's own text.
 Sonuc<void> dosya_yaz(const std::filesystem::path& yol, std::string_view bayt);
+// The same, giving the errno of the failure (0 on success).
+int dosya_yaz_hata_no(const std::filesystem::path& yol, std::string_view bayt);
 
 // Pretty-printed JSON: two spaces per level, "{}" for an empty object, no final newline.
 std::string json_duzenli(const Json& deger);

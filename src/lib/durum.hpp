@@ -2,6 +2,7 @@
 // The application state every command and job shares: the HTTPS client, the job registry and
 // the file lock. The two locks are never held together and never across I/O.
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,10 @@ class Durum {
 
   // Held for every read-modify-write of ayarlar.json and kurulumlar.json.
   std::mutex& dosya_kilidi() { return dosya_kilidi_; }
+
+  // Base of the waits between attempts of a chunk download (doubled per attempt, up to 16x).
+  // Tests shorten it.
+  std::chrono::milliseconds yeniden_deneme_tabani{800};
 
  private:
   std::shared_ptr<sunucu::HttpIstemci> istemci_;

@@ -18,6 +18,12 @@ struct Baglam {
 Gorev<Sonuc<Json>> baslangic(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> katalog_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> kur(Baglam& b, Json arg);
+
+// The folder name of a first install: the game's name when it is 1 to 59 bytes of letters,
+// digits, spaces and "-", else the game id.
+std::string varsayilan_klasor_adi(const Json& oyun_girdisi, const std::string& oyun);
 
 // Commands on the main thread.
 Sonuc<Json> iptal(Baglam& b, const Json& arg);

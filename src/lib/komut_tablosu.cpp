@@ -35,9 +35,9 @@ const std::array<Komut, 11>& tablo() {
   static const std::array<Komut, 11> t = {{
       {"baslangic", {}, ArkaIsleyici{baslangic}},
       {"katalog_al", {}, ArkaIsleyici{katalog_al}},
-      {"kurulumlar_al", {}, ArkaIsleyici{henuz_yok}},
+      {"kurulumlar_al", {}, ArkaIsleyici{kurulumlar_al}},
       {"json_al", {{"yol", ArgTuru::metin}}, ArkaIsleyici{json_al}},
-      {"kur", {kOyun, {"onar", ArgTuru::mantik}}, ArkaIsleyici{henuz_yok}},
+      {"kur", {kOyun, {"onar", ArgTuru::mantik}}, ArkaIsleyici{kur}},
       {"iptal", {kOyun}, AnaIsleyici{iptal}},
       {"oyna", {kOyun}, ArkaIsleyici{henuz_yok}},
       {"kaldir", {kOyun}, AnaIsleyici{nullptr}},

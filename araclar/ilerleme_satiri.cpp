@@ -1,0 +1,80 @@
+#include "ilerleme_satiri.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace oskan::surucu {
+
+namespace {
+std::string virgullu(double deger, int basamak) {
+  char t[64];
+  std::snprintf(t, sizeof t, "%.*f", basamak, deger);
+  std::string s = t;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+uint64_t sayi(const Json& yuk, const char* ad) { return yuk.value(ad, uint64_t{0}); }
+}  // namespace
+
+std::string boyut_metni(uint64_t bayt) {
+  if (bayt == 0) return "0 MB";
+  if (bayt >= 1000000000ull) return virgullu(bayt / 1073741824.0, 2) + " GB";
+  double mb = std::max(bayt / 1048576.0, 0.1);
+  return virgullu(mb, bayt < 10ull * 1048576 ? 1 : 0) + " MB";
+}
+
+std::string sure_metni(double s) {
+  if (!std::isfinite(s) || s <= 0) return "";
+  if (s < 60) return std::to_string(static_cast<long>(std::ceil(s))) + " sn";
+  if (s < 3600) return std::to_string(static_cast<long>(std::ceil(s / 60))) + " dk";
+  return std::to_string(static_cast<long>(std::floor(s / 3600))) + " sa " +
+         std::to_string(static_cast<long>(std::ceil(std::fmod(s, 3600) / 60))) + " dk";
+}
+
+std::string IlerlemeSatiri::satir(const Json& yuk, std::chrono::steady_clock::time_point simdi) {
+  uint64_t indirilen = sayi(yuk, "indirilen"), indirilecek = sayi(yuk, "indirilecek");
+  if (!ornek_var_) {
+    ornek_var_ = true;
+    t_ = simdi;
+    b_ = indirilen;
+  } else if (simdi - t_ >= std::chrono::milliseconds(900)) {
+    double ms = std::chrono::duration<double, std::milli>(simdi - t_).count();
+    double anlik = (static_cast<double>(indirilen) - static_cast<double>(b_)) * 1000 / ms;
+    hiz_ = hiz_ != 0 ? 0.7 * hiz_ + 0.3 * anlik : anlik;
+    t_ = simdi;
+    b_ = indirilen;
+  }
+  std::string asama = yuk.value("asama", "");
+  auto oran = [](uint64_t a, uint64_t b) { return b == 0 ? uint64_t{0} : a * 100 / b; };
+  std::string ad = "Hazırlanıyor", ayrinti;
+  uint64_t yuzde = 0;
+  if (asama == "denetim") {
+    ad = "Dosyalar denetleniyor";
+    yuzde = oran(sayi(yuk, "denetlenen"), sayi(yuk, "denetlenecek"));
+    ayrinti = boyut_metni(sayi(yuk, "denetlenen")) + " / " + boyut_metni(sayi(yuk, "denetlenecek")) +
+              " denetlendi";
+  } else if (asama == "uygulama" || asama == "bitti") {
+    ad = "Tamamlanıyor";
+    yuzde = 100;
+  } else {
+    yuzde = std::min<uint64_t>(99, oran(sayi(yuk, "yazilan"), sayi(yuk, "yazilacak")));
+    if (asama == "indirme" && indirilecek > 0) {
+      ad = "İndiriliyor";
+      ayrinti = boyut_metni(indirilen) + " / " + boyut_metni(indirilecek);
+      if (hiz_ > 0) {
+        ayrinti += " · " + boyut_metni(static_cast<uint64_t>(hiz_)) + "/sn";
+        double kalan = indirilecek > indirilen ? static_cast<double>(indirilecek - indirilen) : 0;
+        if (auto s = sure_metni(kalan / hiz_); !s.empty()) ayrinti += " · " + s + " kaldı";
+      }
+    } else if (asama == "indirme") {
+      ad = "Kuruluyor";
+      ayrinti = boyut_metni(sayi(yuk, "yazilan")) + " / " + boyut_metni(sayi(yuk, "yazilacak"));
+    }
+  }
+  std::string s = ad + "  " + std::to_string(yuzde) + "%";
+  if (!ayrinti.empty()) s += "  " + ayrinti;
+  return s;
+}
+
+}  // namespace oskan::surucu

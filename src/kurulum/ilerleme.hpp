@@ -1,0 +1,63 @@
+#pragma once
+// A job's progress state and its inputs, shared by the job, its stages, its chunk tasks and
+// its progress reporter.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "kurulum/manifest.hpp"
+#include "lib/calisma.hpp"
+#include "lib/durum.hpp"
+#include "lib/json.hpp"
+
+namespace oskan {
+
+// The failure message that stands for a cancelled job.
+inline constexpr const char* kIptalIsareti = "__iptal__";
+
+class Ilerleme {
+ public:
+  void asama_ayarla(std::string asama) {
+    std::lock_guard k(kilit_);
+    asama_ = std::move(asama);
+  }
+  std::string asama() const {
+    std::lock_guard k(kilit_);
+    return asama_;
+  }
+
+  std::atomic<uint64_t> denetlenen{0}, denetlenecek{0};
+  std::atomic<uint64_t> yazilan{0}, yazilacak{0};
+  std::atomic<uint64_t> indirilen{0}, indirilecek{0};
+
+  // The "ilerleme" payload of the event "is", keys in their fixed order.
+  Json yuk(const std::string& oyun) const;
+
+ private:
+  mutable std::mutex kilit_;
+  std::string asama_;
+};
+
+struct IsGirdisi {
+  std::string oyun;
+  bool onar = false;
+  std::filesystem::path klasor;
+  Manifest yeni;
+  std::optional<Manifest> eski;
+  std::shared_ptr<Ilerleme> ilerleme = std::make_shared<Ilerleme>();
+  IptalBayragi iptal;
+  Calisma& calisma;
+  std::shared_ptr<sunucu::HttpIstemci> istemci;
+  std::string sunucu;  // server base address, taken once when the job starts
+  std::chrono::milliseconds bekleme_tabani{800};
+
+  bool iptal_edildi() const { return iptal->load(std::memory_order_relaxed); }
+  std::filesystem::path hazirlik() const { return klasor / ".launcher" / "yeni"; }
+};
+
+}  // namespace oskan

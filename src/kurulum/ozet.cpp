@@ -1,0 +1,75 @@
+#include "kurulum/ozet.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "kurulum/ilerleme.hpp"
+#include "lib/hata_metni.hpp"
+
+namespace oskan {
+
+namespace {
+
+const EVP_MD* sha256_md() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+std::string onaltilik(const unsigned char* b, size_t n) {
+  static const char r[] = "0123456789abcdef";
+  std::string s(n * 2, '0');
+  for (size_t i = 0; i < n; ++i) {
+    s[2 * i] = r[b[i] >> 4];
+    s[2 * i + 1] = r[b[i] & 15];
+  }
+  return s;
+}
+
+using Baglam = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+}  // namespace
+
+std::string sha256(std::string_view bayt) {
+  unsigned char ozet[32];
+  unsigned int n = 0;
+  EVP_Digest(bayt.data(), bayt.size(), ozet, &n, sha256_md(), nullptr);
+  return onaltilik(ozet, n);
+}
+
+Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uint64_t>* sayac,
+                               const std::atomic<bool>& iptal) {
+  constexpr const char* baglam = "Dosya okunamadı";
+  int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Hata{dosya_hatasi(baglam, errno)};
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  Baglam ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  EVP_DigestInit_ex(ctx.get(), sha256_md(), nullptr);
+  constexpr size_t kTampon = 1 << 20;
+  std::unique_ptr<char[]> tampon(new char[kTampon]);
+  for (;;) {
+    if (iptal.load(std::memory_order_relaxed)) return Hata{kIptalIsareti};
+    ssize_t n = ::read(fd, tampon.get(), kTampon);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Hata{dosya_hatasi(baglam, errno)};
+    }
+    if (n == 0) break;
+    EVP_DigestUpdate(ctx.get(), tampon.get(), static_cast<size_t>(n));
+    if (sayac) sayac->fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+  }
+  unsigned char ozet[32];
+  unsigned int uzunluk = 0;
+  EVP_DigestFinal_ex(ctx.get(), ozet, &uzunluk);
+  return onaltilik(ozet, uzunluk);
+}
+
+}  // namespace oskan

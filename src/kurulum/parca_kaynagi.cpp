@@ -1,0 +1,125 @@
+#include "kurulum/parca_kaynagi.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "kurulum/ozet.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void dosyalari_ekle(ParcaDizini& dizin, const fs::path& klasor, const Manifest& m) {
+  for (const Dosya& d : m.dosyalar) {
+    fs::path yol = klasor / d.yol;
+    struct stat bilgi {};
+    if (::stat(yol.c_str(), &bilgi) != 0 || !S_ISREG(bilgi.st_mode) ||
+        static_cast<uint64_t>(bilgi.st_size) != d.boyut) {
+      continue;
+    }
+    uint64_t konum = 0;
+    for (const Parca& p : d.parcalar) {
+      dizin[p.h].push_back({yol, konum});
+      konum += p.n;
+    }
+  }
+}
+
+bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
+  while (n > 0) {
+    ssize_t r = ::pread(fd, hedef, n, static_cast<off_t>(konum));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    hedef += r;
+    n -= static_cast<uint64_t>(r);
+    konum += static_cast<uint64_t>(r);
+  }
+  return true;
+}
+
+// Tries every place the index knows for the chunk; the first whose bytes match wins.
+std::optional<std::string> yerelden_kopyala(const std::vector<ParcaYeri>& yerler, const Parca& p) {
+  std::string veri;
+  for (const ParcaYeri& yer : yerler) {
+    int fd = ::open(yer.yol.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    veri.resize(p.n);
+    bool okundu = tam_oku(fd, veri.data(), p.n, yer.konum);
+    ::close(fd);
+    if (okundu && sha256(veri) == p.h) return veri;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParcaDizini parca_dizini_kur(const fs::path& klasor, const Manifest* eski, const Manifest& yeni) {
+  ParcaDizini dizin;
+  if (eski) dosyalari_ekle(dizin, klasor, *eski);
+  dosyalari_ekle(dizin, klasor, yeni);
+  return dizin;
+}
+
+std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
+  std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> ctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+  if (!ctx) return std::nullopt;
+  // One byte of room beyond n shows a body that decompresses to more than the chunk.
+  std::string cikti(n + 1, '\0');
+  ZSTD_inBuffer giris{govde.data(), govde.size(), 0};
+  ZSTD_outBuffer cikis{cikti.data(), cikti.size(), 0};
+  size_t son = 1;
+  while (giris.pos < giris.size) {
+    son = ZSTD_decompressStream(ctx.get(), &cikis, &giris);
+    if (ZSTD_isError(son)) return std::nullopt;
+    if (cikis.pos == cikis.size) return std::nullopt;
+  }
+  // A body that ends inside a frame leaves the decoder wanting more.
+  if (son != 0 || cikis.pos != n) return std::nullopt;
+  cikti.resize(n);
+  return cikti;
+}
+
+Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b) {
+  IsGirdisi& is = *b->is;
+  Ilerleme& ilerleme = *is.ilerleme;
+  const Parca& p = *oge.parca;
+  if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
+
+  if (auto yerler = b->dizin.find(p.h); yerler != b->dizin.end()) {
+    auto kopyala = [&yerler = yerler->second, &p] { return yerelden_kopyala(yerler, p); };
+    auto veri = co_await is.calisma.engelle(std::move(kopyala));
+    if (veri) co_return std::move(*veri);
+    ilerleme.indirilecek += p.z;
+  }
+
+  std::string adres = is.sunucu + is.oyun + "/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
+  std::string son_hata;
+  for (int deneme = 0; deneme < 5; ++deneme) {
+    if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
+    if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)));
+    auto govde = co_await is.istemci->getir(adres);
+    if (!govde) {
+      son_hata = govde.hata();
+      continue;
+    }
+    ilerleme.indirilen += govde->size();
+    auto ac = [&govde, &p]() -> std::optional<std::string> {
+      auto acik = zstd_ac(*govde, p.n);
+      if (!acik || sha256(*acik) != p.h) return std::nullopt;
+      return acik;
+    };
+    auto veri = co_await is.calisma.engelle(std::move(ac));
+    if (veri) co_return std::move(*veri);
+    son_hata = "İndirilen parça bozuk çıktı.";
+  }
+  co_return Hata{"İndirme başarısız oldu. " + son_hata};
+}
+
+}  // namespace oskan

@@ -1,0 +1,45 @@
+#pragma once
+// Where a chunk's bytes come from: an identical chunk already on disk, or the server's
+// zstd-compressed object. Either way the bytes are accepted only when their size and SHA-256
+// match the manifest.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kurulum/ilerleme.hpp"
+
+namespace oskan {
+
+struct ParcaYeri {
+  std::filesystem::path yol;
+  uint64_t konum = 0;
+};
+
+// Chunk hash to the places in the install folder that should hold it, in insertion order.
+using ParcaDizini = std::map<std::string, std::vector<ParcaYeri>, std::less<>>;
+
+// From the old manifest's files, then the new manifest's, for each file that is a regular
+// file of its listed size.
+ParcaDizini parca_dizini_kur(const std::filesystem::path& klasor, const Manifest* eski,
+                             const Manifest& yeni);
+
+struct ParcaOgesi {
+  size_t dosya = 0;  // index into the download files
+  const Parca* parca = nullptr;
+};
+
+// What every chunk task of a job shares.
+struct GetirmeBaglami {
+  std::shared_ptr<IsGirdisi> is;
+  ParcaDizini dizin;
+};
+
+// The chunk's bytes, or a message: the cancel marker, or "İndirme başarısız oldu. " followed
+// by the last error after five attempts.
+Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b);
+
+// Decompresses a zstd body (one or more frames) that must give exactly `n` bytes.
+std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n);
+
+}  // namespace oskan

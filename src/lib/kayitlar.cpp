@@ -1,0 +1,78 @@
+#include "lib/kayitlar.hpp"
+
+#include <mutex>
+
+#include "kurulum/manifest.hpp"
+#include "lib/dosya.hpp"
+#include "lib/durum.hpp"
+#include "lib/json.hpp"
+#include "lib/klasorler.hpp"
+#include "lib/komut.hpp"
+
+namespace oskan {
+
+namespace {
+std::filesystem::path kayit_dosyasi() { return uygulama_veri_klasoru() / "kurulumlar.json"; }
+}  // namespace
+
+Kayitlar kayitlari_oku() {
+  auto icerik = dosya_oku(kayit_dosyasi());
+  if (!icerik) return {};
+  auto belge = json_oku(*icerik);
+  if (!belge || !belge->deger.is_object()) return {};
+  Kayitlar kayitlar;
+  for (const auto& [oyun, deger] : belge->deger.items()) {
+    if (!deger.is_object() || belge->yinelendi("/" + oyun + "/klasor") ||
+        belge->yinelendi("/" + oyun + "/surum")) {
+      return {};
+    }
+    auto klasor = deger.find("klasor");
+    if (klasor == deger.end() || !klasor->is_string()) return {};
+    Kayit k{klasor->get<std::string>(), std::nullopt};
+    if (auto surum = deger.find("surum"); surum != deger.end()) {
+      if (surum->is_string()) {
+        k.surum = surum->get<std::string>();
+      } else if (!surum->is_null()) {
+        return {};
+      }
+    }
+    kayitlar[oyun] = std::move(k);
+  }
+  return kayitlar;
+}
+
+Sonuc<void> kayitlari_yaz(const Kayitlar& kayitlar) {
+  Json j = Json::object();
+  for (const auto& [oyun, k] : kayitlar) {
+    Json kayit = Json::object();
+    kayit["klasor"] = k.klasor;
+    kayit["surum"] = k.surum ? Json(*k.surum) : Json(nullptr);
+    j[oyun] = std::move(kayit);
+  }
+  return json_atomik_yaz(kayit_dosyasi(), j);
+}
+
+Sonuc<void> kayitlari_guncelle(Durum& durum, const std::function<void(Kayitlar&)>& degistir) {
+  std::lock_guard kilit(durum.dosya_kilidi());
+  Kayitlar kayitlar = kayitlari_oku();
+  degistir(kayitlar);
+  return kayitlari_yaz(kayitlar);
+}
+
+Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json) {
+  Kayitlar kayitlar = kayitlari_oku();
+  auto calisan = b.durum.isler();
+  Json cevap = Json::object();
+  for (const auto& [oyun, k] : kayitlar) {
+    auto manifest = yerel_manifest_oku(k.klasor);
+    Json o = Json::object();
+    o["klasor"] = k.klasor;
+    o["surum"] = manifest ? Json(manifest->surum) : Json(nullptr);
+    o["tamam"] = manifest.has_value() && k.surum.has_value();
+    o["calisiyor"] = calisan.count(oyun) != 0;
+    cevap[oyun] = std::move(o);
+  }
+  co_return cevap;
+}
+
+}  // namespace oskan

@@ -1,0 +1,159 @@
+// kur: checks an install, update or repair request, records the install folder and starts
+// the job, which reports through the event "is" until it ends.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "kurulum/denetim.hpp"
+#include "kurulum/indirme.hpp"
+#include "kurulum/uygulama.hpp"
+#include "lib/ayarlar.hpp"
+#include "lib/katalog.hpp"
+#include "lib/kayitlar.hpp"
+#include "lib/klasorler.hpp"
+#include "lib/komut.hpp"
+#include "sunucu/adres.hpp"
+#include "sunucu/imzali_getir.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+std::string varsayilan_klasor_adi(const Json& oyun_girdisi, const std::string& oyun) {
+  const std::string* ad = metin_uye(oyun_girdisi, "ad");
+  if (!ad || ad->empty() || ad->size() > 59) return oyun;
+  const auto* b = reinterpret_cast<const uint8_t*>(ad->data());
+  int32_t n = static_cast<int32_t>(ad->size());
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(b, i, n, c);
+    if (c < 0) return oyun;
+    int8_t tur = u_charType(c);
+    bool sayi = tur == U_DECIMAL_DIGIT_NUMBER || tur == U_LETTER_NUMBER || tur == U_OTHER_NUMBER;
+    if (!(u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || sayi || c == ' ' || c == '-')) return oyun;
+  }
+  return *ad;
+}
+
+namespace {
+
+Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bool onar,
+                                                 IptalBayragi iptal) {
+  auto k = co_await sunucu::imzali_getir(b.durum.istemci(), "katalog.json");
+  if (!k) co_return std::move(k).hatayi_al();
+  auto katalog = json_oku(k->belge);
+  if (!katalog) co_return std::move(katalog).hatayi_al();
+  auto girdi = oyun_bul(katalog->deger, oyun);
+  if (!girdi) co_return std::move(girdi).hatayi_al();
+  const Json& o = **girdi;
+  const std::string* tur = metin_uye(o, "tur");
+  if (!tur || *tur != "kurulu") co_return Hata{"Bu oyun kurulum gerektirmiyor."};
+  const std::string* surum = nullptr;
+  if (auto p = o.find("platformlar"); p != o.end() && p->is_object()) {
+    if (auto m = p->find(kPlatform); m != p->end()) surum = metin_uye(*m, "surum");
+  }
+  if (!surum) co_return Hata{"Bu oyun bu işletim sistemi için henüz yayınlanmadı."};
+
+  auto mb = co_await sunucu::imzali_getir(b.durum.istemci(), manifest_yolu(oyun, *surum));
+  if (!mb) co_return std::move(mb).hatayi_al();
+  auto manifest = manifest_dogrula(mb->belge, oyun, *surum);
+  if (!manifest) co_return std::move(manifest).hatayi_al();
+
+  Kayitlar kayitlar = kayitlari_oku();
+  std::optional<std::string> eski_surum;
+  fs::path klasor;
+  if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {
+    klasor = it->second.klasor;
+    eski_surum = it->second.surum;
+  } else {
+    klasor = kurulum_koku_oku() / varsayilan_klasor_adi(o, oyun);
+  }
+  auto eski = yerel_manifest_oku(klasor);
+  auto kayit = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+    k[oyun] = Kayit{klasor.string(), eski_surum};
+  });
+  if (!kayit) co_return std::move(kayit).hatayi_al();
+
+  co_return std::make_shared<IsGirdisi>(IsGirdisi{
+      .oyun = oyun,
+      .onar = onar,
+      .klasor = klasor,
+      .yeni = std::move(manifest).deger(),
+      .eski = std::move(eski),
+      .iptal = std::move(iptal),
+      .calisma = b.calisma,
+      .istemci = b.durum.istemci_paylas(),
+      .sunucu = sunucu::sunucu_adresi(),
+      .bekleme_tabani = b.durum.yeniden_deneme_tabani,
+  });
+}
+
+Gorev<Sonuc<void>> asamalar(std::shared_ptr<IsGirdisi> is) {
+  auto liste = co_await denetim_asamasi(is);
+  if (!liste) co_return std::move(liste).hatayi_al();
+  if (auto s = co_await indirme_asamasi(is, *liste); !s) co_return s;
+  is->ilerleme->asama_ayarla("uygulama");
+  auto uygulama = [is, l = std::move(liste).deger()] { return uygula(*is, l); };
+  auto s = co_await is->calisma.engelle(std::move(uygulama));
+  if (!s) co_return s;
+  is->ilerleme->asama_ayarla("bitti");
+  co_return Sonuc<void>{};
+}
+
+// Sends a progress payload at once and then every 200 ms, until cancelled.
+Gorev<void> raporcu(std::shared_ptr<IsGirdisi> is, Kabuk& kabuk) {
+  for (;;) {
+    kabuk.olay_gonder("is", is->ilerleme->yuk(is->oyun));
+    co_await uyu(std::chrono::milliseconds(200));
+  }
+}
+
+Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, Baglam b) {
+  using namespace asio::experimental::awaitable_operators;
+  Sonuc<void> sonuc;
+  try {
+    auto v = co_await (asamalar(is) || raporcu(is, b.kabuk));
+    sonuc = std::get<0>(std::move(v));
+  } catch (const std::exception& e) {
+    sonuc = Hata{e.what()};
+  }
+  if (sonuc) {
+    auto yaz = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+      if (auto it = k.find(is->oyun); it != k.end()) it->second.surum = is->yeni.surum;
+    });
+    (void)yaz;
+  }
+  b.durum.is_sil(is->oyun);
+  Json son = Json::object();
+  son["oyun"] = is->oyun;
+  if (sonuc) {
+    son["tur"] = "bitti";
+    son["surum"] = is->yeni.surum;
+  } else if (sonuc.hata() == kIptalIsareti) {
+    son["tur"] = "iptal";
+  } else {
+    son["tur"] = "hata";
+    son["mesaj"] = sonuc.hata();
+  }
+  b.kabuk.olay_gonder("is", son);
+}
+
+}  // namespace
+
+Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
+  std::string oyun = arg.at("oyun").get<std::string>();
+  bool onar = arg.at("onar").get<bool>();
+  IptalBayragi iptal = b.durum.is_ekle(oyun);
+  if (!iptal) co_return Hata{"Bu oyun için zaten bir işlem sürüyor."};
+  auto is = co_await hazirla(b, oyun, onar, iptal);
+  if (!is) {
+    b.durum.is_sil(oyun);
+    co_return std::move(is).hatayi_al();
+  }
+  // The job and its chunk tasks share one strand: their bookkeeping needs no locks, and
+  // the long file work goes to the blocking pool.
+  asio::co_spawn(asio::make_strand(b.calisma.isci()), is_calistir(std::move(is).deger(), b),
+                 asio::detached);
+  co_return Json(nullptr);
+}
+
+}  // namespace oskan

@@ -1,0 +1,405 @@
+// Install, update and repair jobs end to end through the command table against a real local
+// server: the files on disk, the records, the local manifest, the events, cancel and resume.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "kurulum/manifest.hpp"
+#include "kurulum/ozet.hpp"
+#include "ortak/komut_ortami.hpp"
+#include "ortak/oyun_yayini.hpp"
+
+using namespace oskan;
+using namespace oskan::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kParca = 64 * 1024;
+
+class KurulumTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gelistirme_imzalayicisi()) GTEST_SKIP() << "built with a maker's key";
+    o.durum.yeniden_deneme_tabani = 1ms;
+  }
+
+  fs::path agac() const { return o.sunucu_klasoru(); }
+  fs::path kok() const { return o.ev.veri() / "Oyunlar"; }
+
+  // Publishes a version and announces it in the catalog.
+  Manifest yayinla(const std::string& oyun, const std::string& surum,
+                   const std::vector<OyunDosyasi>& dosyalar, const std::string& ad = "") {
+    auto m = surum_yayinla(agac(), oyun, surum, dosyalar, kParca);
+    katalog[oyun] = kurulu_oyun(oyun, surum, ad);
+    Json oyunlar = Json::array();
+    for (auto& [id, girdi] : katalog) oyunlar.push_back(girdi);
+    katalog_yaz(agac(), oyunlar);
+    return m;
+  }
+
+  Cevap kur_baslat(const std::string& oyun, bool onar = false) {
+    return o.cagir("kur", {{"oyun", oyun}, {"onar", onar}});
+  }
+  // Starts a job and waits for its final payload.
+  Json kur(const std::string& oyun, bool onar = false) {
+    auto c = kur_baslat(oyun, onar);
+    EXPECT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
+    if (c.tur != Cevap::Tur::deger) return nullptr;
+    EXPECT_TRUE(c.deger.is_null());
+    return o.kabuk.son_olay_bekle(oyun);
+  }
+  Json kurulumlar() { return o.cagir("kurulumlar_al").deger; }
+
+  // Every file of the manifest is on disk with its exact bytes.
+  void agac_dogru(const fs::path& klasor, const std::vector<OyunDosyasi>& dosyalar) {
+    for (const auto& f : dosyalar) {
+      ASSERT_TRUE(fs::is_regular_file(klasor / f.yol)) << f.yol;
+      EXPECT_EQ(oku(klasor / f.yol), f.icerik) << f.yol;
+      auto kip = fs::status(klasor / f.yol).permissions() & fs::perms::all;
+      EXPECT_EQ(kip, f.calistirilabilir ? fs::perms(0755) : fs::perms(0644)) << f.yol;
+    }
+  }
+
+  size_t parca_istekleri() {
+    size_t n = 0;
+    for (const auto& i : o.sunucu.istekler()) n += i.yol.find("/parca/") != std::string::npos;
+    return n;
+  }
+
+  KomutOrtami o;
+  std::map<std::string, Json> katalog;
+};
+
+std::vector<OyunDosyasi> ornek_oyun() {
+  return {{"bin/fernquarry", rastgele(100000, 1), true},
+          {"veri/harita.dat", rastgele(300000, 2)},
+          {"bos.txt", ""},
+          {"Türkçe klasör/şarkı söz.txt", "çalışkan ışık\n"}};
+}
+
+TEST_F(KurulumTest, IlkKurulum) {
+  auto dosyalar = ornek_oyun();
+  auto m = yayinla("fernquarry", "1.0", dosyalar, "Fern Quarry");
+  auto c = kur_baslat("fernquarry");
+  ASSERT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
+  // Right after kur returns the game shows as being worked on and incomplete.
+  auto hemen = kurulumlar();
+  EXPECT_EQ(hemen["fernquarry"]["calisiyor"], true);
+  EXPECT_EQ(hemen["fernquarry"]["tamam"], false);
+  auto son = o.kabuk.son_olay_bekle("fernquarry");
+  EXPECT_EQ(json_yaz(son), R"({"oyun":"fernquarry","tur":"bitti","surum":"1.0"})");
+
+  fs::path klasor = kok() / "Fern Quarry";
+  agac_dogru(klasor, dosyalar);
+  EXPECT_EQ(oku(klasor / ".launcher/manifest.json"), manifest_yaz(m));
+  std::vector<std::string> launcher;
+  for (auto& e : fs::directory_iterator(klasor / ".launcher")) launcher.push_back(e.path().filename());
+  EXPECT_EQ(launcher, std::vector<std::string>{"manifest.json"});
+  EXPECT_EQ(oku(o.ev.veri() / "kurulumlar.json"),
+            "{\n  \"fernquarry\": {\n    \"klasor\": \"" + klasor.string() +
+                "\",\n    \"surum\": \"1.0\"\n  }\n}");
+  EXPECT_EQ(json_yaz(kurulumlar()), R"({"fernquarry":{"klasor":")" + klasor.string() +
+                                        R"(","surum":"1.0","tamam":true,"calisiyor":false}})");
+
+  // Progress payloads: keys in their order, stages in their order, the final one last.
+  auto olaylar = o.kabuk.olaylar();
+  ASSERT_GE(olaylar.size(), 2u);
+  std::string anahtarlar;
+  for (auto& [k, v] : olaylar.front()["yuk"].items()) anahtarlar += k + ",";
+  EXPECT_EQ(anahtarlar,
+            "oyun,tur,asama,denetlenen,denetlenecek,yazilan,yazilacak,indirilen,indirilecek,");
+  std::vector<std::string> sira = {"", "denetim", "indirme", "uygulama", "bitti"};
+  size_t konum = 0;
+  for (auto& ol : olaylar) {
+    if (ol["yuk"]["tur"] != "ilerleme") continue;
+    auto it = std::find(sira.begin(), sira.end(), ol["yuk"]["asama"].get<std::string>());
+    ASSERT_NE(it, sira.end());
+    EXPECT_GE(static_cast<size_t>(it - sira.begin()), konum) << "stages only move forward";
+    konum = static_cast<size_t>(it - sira.begin());
+  }
+  EXPECT_EQ(olaylar.back()["yuk"]["tur"], "bitti");
+}
+
+TEST_F(KurulumTest, DegismeyenOyunIndirmedenBiter) {
+  auto dosyalar = ornek_oyun();
+  yayinla("fernquarry", "1.0", dosyalar);
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  o.sunucu.kaydi_temizle();
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  EXPECT_EQ(parca_istekleri(), 0u);
+  // Nothing to hash either: the old manifest vouches for every file of the same hash.
+  for (auto& ol : o.kabuk.olaylar()) {
+    EXPECT_EQ(ol["yuk"].value("denetlenecek", uint64_t{0}) , 0u);
+  }
+}
+
+TEST_F(KurulumTest, GuncellemeDegisenTasinanSilinenEklenen) {
+  std::string buyuk = rastgele(5 * kParca, 3);
+  std::string tasinan = rastgele(2 * kParca, 4);
+  std::vector<OyunDosyasi> v1 = {{"oyun", "v1", true},
+                                 {"buyuk.dat", buyuk},
+                                 {"eski/b.dat", tasinan},
+                                 {"eski/alt/c.dat", rastgele(1000, 5)},
+                                 {"kayitlar/ayar.ini", "ses=1"}};
+  yayinla("fernquarry", "1.0", v1);
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  fs::path klasor = kok() / "fernquarry";
+  yaz(klasor / "kayitlar/oyuncu.sav", "ilerleme");  // the game's own file
+  yaz(klasor / "oyuncu.log", "günlük");
+
+  std::string buyuk2 = buyuk;
+  buyuk2.replace(2 * kParca + 10, 5, "YENİ");  // one chunk changes
+  std::vector<OyunDosyasi> v2 = {{"oyun", "v2", true},
+                                 {"buyuk.dat", buyuk2},
+                                 {"yeni/tasindi.dat", tasinan},
+                                 {"eklenen.dat", rastgele(1000, 6)}};
+  yayinla("fernquarry", "2.0", v2);
+  o.sunucu.kaydi_temizle();
+  auto son = kur("fernquarry");
+  ASSERT_EQ(son["tur"], "bitti") << son.dump();
+  agac_dogru(klasor, v2);
+  // Only the changed chunks came over the network: "oyun", the changed chunk of buyuk.dat and
+  // the added file; the moved file was copied from its old place.
+  EXPECT_EQ(parca_istekleri(), 3u);
+  EXPECT_FALSE(fs::exists(klasor / "eski")) << "dropped files and their empty folders go";
+  EXPECT_FALSE(fs::exists(klasor / "kayitlar/ayar.ini"));
+  EXPECT_EQ(oku(klasor / "kayitlar/oyuncu.sav"), "ilerleme") << "the game's own files stay";
+  EXPECT_EQ(oku(klasor / "oyuncu.log"), "günlük");
+  EXPECT_EQ(kurulumlar()["fernquarry"]["surum"], "2.0");
+}
+
+TEST_F(KurulumTest, OnarimGuncellemeninOkumadigiBozuklugu) {
+  std::string veri = rastgele(3 * kParca, 7);
+  yayinla("fernquarry", "1.0", {{"oyun", "1"}, {"veri.pak", veri}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  fs::path dosya = kok() / "fernquarry/veri.pak";
+  std::string bozuk = veri;
+  bozuk[kParca + 5] ^= 0x55;
+  yaz(dosya, bozuk);
+  yayinla("fernquarry", "2.0", {{"oyun", "2"}, {"veri.pak", veri}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  EXPECT_EQ(oku(dosya), bozuk) << "an update accepts an unchanged file unread";
+  o.sunucu.kaydi_temizle();
+  ASSERT_EQ(kur("fernquarry", true)["tur"], "bitti");
+  EXPECT_EQ(oku(dosya), veri);
+  EXPECT_EQ(parca_istekleri(), 1u) << "only the damaged chunk is fetched; the rest is copied";
+}
+
+TEST_F(KurulumTest, KlasorunYerindeDosyaOlmali) {
+  yayinla("fernquarry", "1.0", {{"oyun", "x"}, {"veri/a.dat", "a"}});
+  fs::create_directories(kok() / "fernquarry/veri/a.dat/icinde");
+  auto son = kur("fernquarry");
+  EXPECT_EQ(json_yaz(son), R"x({"oyun":"fernquarry","tur":"hata","mesaj":"Dosya yerine konamadı )x"
+                           R"x((oyun açık olabilir): Is a directory (os error 21)"})x");
+  EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], false);
+}
+
+TEST_F(KurulumTest, BozukKesikEksikParcalar) {
+  std::string veri = rastgele(3 * kParca, 8);
+  auto m = yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
+  const Parca& p = m.dosyalar[0].parcalar[1];
+  std::string yol = "/fernquarry/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
+  std::string dogru = oku(parca_yolu(agac(), "fernquarry", p.h));
+  std::string iki_kare = sikistir(veri.substr(kParca, 100)) + sikistir(veri.substr(kParca + 100, kParca - 100));
+  struct Durum {
+    std::vector<std::string> govdeler;  // answers in turn; the correct object after them
+    const char* neden;
+  };
+  const Durum tablo[] = {
+      {{"bozuk"}, "not zstd"},
+      {{dogru.substr(0, dogru.size() / 2)}, "cut inside a frame"},
+      {{sikistir(veri.substr(kParca, kParca) + "x")}, "one byte too many"},
+      {{sikistir(rastgele(kParca, 9))}, "right size, other hash"},
+      {{iki_kare}, "two frames that make the chunk"},
+  };
+  for (const auto& d : tablo) {
+    fs::remove_all(kok() / "fernquarry");
+    fs::remove(o.ev.veri() / "kurulumlar.json");
+    o.kabuk.olaylar();
+    auto sayac = std::make_shared<std::atomic<size_t>>(0);
+    auto govdeler = d.govdeler;
+    o.sunucu.isleyici([=](const std::string& istek) -> std::optional<TestYaniti> {
+      if (istek != yol) return std::nullopt;
+      size_t i = (*sayac)++;
+      return TestYaniti{200, i < govdeler.size() ? govdeler[i] : dogru};
+    });
+    auto son = kur("fernquarry");
+    ASSERT_EQ(son["tur"], "bitti") << d.neden << ": " << son.dump();
+    EXPECT_EQ(oku(kok() / "fernquarry/veri.pak"), veri) << d.neden;
+  }
+  // Every received body counts as downloaded, also the corrupt ones.
+  o.sunucu.isleyici([=](const std::string& istek) -> std::optional<TestYaniti> {
+    if (istek != yol) return std::nullopt;
+    return TestYaniti{200, "bozuk"};
+  });
+  fs::remove_all(kok() / "fernquarry");
+  fs::remove(o.ev.veri() / "kurulumlar.json");
+  auto son = kur("fernquarry");
+  EXPECT_EQ(son["mesaj"], "İndirme başarısız oldu. İndirilen parça bozuk çıktı.");
+  o.sunucu.isleyici([=](const std::string& istek) -> std::optional<TestYaniti> {
+    if (istek != yol) return std::nullopt;
+    return TestYaniti{404, ""};
+  });
+  o.sunucu.kaydi_temizle();
+  son = kur("fernquarry");
+  EXPECT_EQ(son["mesaj"], "İndirme başarısız oldu. Sunucuda istenen dosya bulunamadı.");
+  EXPECT_EQ(o.sunucu.istek_sayisi(yol), 5u);
+  // The chunk before the missing one was written and stays staged for the next job.
+  EXPECT_EQ(fs::file_size(kok() / "fernquarry/.launcher/yeni/veri.pak"), kParca);
+}
+
+TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {
+  std::string veri = rastgele(40 * kParca, 10);
+  auto m = yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
+  // The first eight chunks come at once, the rest only after a pause, so the job is stopped
+  // with eight chunks written and six downloads in flight.
+  auto sayac = std::make_shared<std::atomic<int>>(0);
+  o.sunucu.isleyici([this, sayac](const std::string& istek) -> std::optional<TestYaniti> {
+    if (istek.find("/parca/") == std::string::npos) return std::nullopt;
+    TestYaniti y(200, oku(agac() / istek.substr(1)));
+    if ((*sayac)++ >= 8) y.once_bekle = 1s;
+    return y;
+  });
+  ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);
+  for (;;) {
+    auto ol = o.kabuk.olay_bekle(5s);
+    ASSERT_TRUE(ol);
+    if ((*ol)["yuk"].value("yazilan", uint64_t{0}) >= 8 * kParca) break;
+  }
+  ASSERT_EQ(o.cagir("iptal", {{"oyun", "fernquarry"}}).tur, Cevap::Tur::deger);
+  auto son = o.kabuk.son_olay_bekle("fernquarry");
+  EXPECT_EQ(json_yaz(son), R"({"oyun":"fernquarry","tur":"iptal"})");
+  EXPECT_FALSE(fs::exists(kok() / "fernquarry/veri.pak"));
+  EXPECT_FALSE(fs::exists(kok() / "fernquarry/.launcher/manifest.json"));
+  auto kayit = kurulumlar()["fernquarry"];
+  EXPECT_EQ(kayit["calisiyor"], false);
+  EXPECT_EQ(kayit["tamam"], false);
+  // The downloads in flight finished and were written; nothing after them was asked for.
+  uint64_t yazilmis = fs::file_size(kok() / "fernquarry/.launcher/yeni/veri.pak");
+  EXPECT_EQ(yazilmis, 14 * kParca);
+  EXPECT_EQ(parca_istekleri(), 14u);
+
+  // The next job keeps the written prefix and fetches only the rest.
+  o.sunucu.isleyici(nullptr);
+  o.sunucu.kaydi_temizle();
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  EXPECT_EQ(oku(kok() / "fernquarry/veri.pak"), veri);
+  EXPECT_EQ(parca_istekleri(), 40u - 14u);
+}
+
+TEST_F(KurulumTest, DenetimSirasindaIptal) {
+  std::string veri = rastgele(64 << 20, 11);
+  yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  ASSERT_EQ(kur_baslat("fernquarry", true).tur, Cevap::Tur::deger);
+  for (;;) {
+    auto ol = o.kabuk.olay_bekle(10s);
+    ASSERT_TRUE(ol);
+    if ((*ol)["yuk"].value("asama", "") == "denetim") break;
+    ASSERT_NE((*ol)["yuk"]["tur"], "bitti") << "the check of 64 MiB ended before it was stopped";
+  }
+  o.cagir("iptal", {{"oyun", "fernquarry"}});
+  auto son = o.kabuk.son_olay_bekle("fernquarry");
+  EXPECT_EQ(json_yaz(son), R"({"oyun":"fernquarry","tur":"iptal"})");
+  EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], true) << "the record is as before the job";
+}
+
+TEST_F(KurulumTest, KurHatalari) {
+  yayinla("fernquarry", "1.0", {{"oyun", "x"}});
+  Json web = {{"id", "glimmo"}, {"tur", "web"}, {"adres", "https://glimmo.example/"}};
+  Json yok = {{"id", "yakinda"}, {"tur", "kurulu"}, {"platformlar", {{"windows", {{"surum", "1"}}}}}};
+  Json sayi = {{"id", "sayi"}, {"tur", "kurulu"}, {"platformlar", {{"macos", {{"surum", 2}}}}}};
+  Json platformsuz = {{"id", "platformsuz"}, {"tur", "kurulu"}};
+  Json manifestsiz = kurulu_oyun("manifestsiz", "9.9");
+  Json baska = kurulu_oyun("baska", "1.0");
+  surum_yayinla(agac(), "baska", "1.0", {{"a", "a"}});
+  fs::copy_file(agac() / "fernquarry/macos/1.0.json", agac() / "baska/macos/1.0.json",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(agac() / "fernquarry/macos/1.0.json.sig", agac() / "baska/macos/1.0.json.sig",
+                fs::copy_options::overwrite_existing);
+  katalog_yaz(agac(), {katalog["fernquarry"], web, yok, sayi, platformsuz, manifestsiz, baska});
+  const std::pair<std::string, std::string> tablo[] = {
+      {"glimmo", "Bu oyun kurulum gerektirmiyor."},
+      {"yakinda", "Bu oyun bu işletim sistemi için henüz yayınlanmadı."},
+      {"sayi", "Bu oyun bu işletim sistemi için henüz yayınlanmadı."},
+      {"platformsuz", "Bu oyun bu işletim sistemi için henüz yayınlanmadı."},
+      {"yok", "Oyun katalogda bulunamadı."},
+      {"manifestsiz", "Sunucuda istenen dosya bulunamadı."},
+      {"baska", "Sunucudaki sürüm bilgisi tutarsız."},
+  };
+  for (const auto& [oyun, mesaj] : tablo) {
+    auto c = kur_baslat(oyun);
+    EXPECT_EQ(c.tur, Cevap::Tur::hata) << oyun;
+    EXPECT_EQ(c.metin, mesaj) << oyun;
+  }
+  EXPECT_TRUE(o.durum.isler().empty()) << "a failed kur leaves no registry entry";
+  EXPECT_EQ(json_yaz(kurulumlar()), "{}") << "nor a record";
+
+  // One job per game; another game may start meanwhile.
+  auto bayrak = o.durum.is_ekle("fernquarry");
+  EXPECT_EQ(kur_baslat("fernquarry").metin, "Bu oyun için zaten bir işlem sürüyor.");
+  o.durum.is_sil("fernquarry");
+
+  // Without the server no job starts, whatever the cache holds.
+  ASSERT_EQ(o.cagir("katalog_al").tur, Cevap::Tur::deger);
+  o.sunucu.isleyici([](const std::string&) { return TestYaniti{503, ""}; });
+  EXPECT_EQ(o.cagir("katalog_al").deger["cevrimdisi"], true);
+  EXPECT_EQ(kur_baslat("fernquarry").metin, "Sunucu hatası (503 Service Unavailable).");
+}
+
+TEST_F(KurulumTest, KlasorAdiVeKokDegisimi) {
+  Json adlar = Json::array();
+  const std::pair<std::string, std::string> tablo[] = {
+      {"Fern Quarry-2", "Fern Quarry-2"},
+      {"Işıklı Çağ 3", "Işıklı Çağ 3"},
+      {"Oyun: Bölüm 1", "o2"},
+      {"v1.2", "o3"},
+      {std::string(60, 'a'), "o4"},
+      {std::string(59, 'a'), std::string(59, 'a')},
+      {"", "o6"},
+      {"a/b", "o7"},
+  };
+  for (size_t i = 0; i < std::size(tablo); ++i) {
+    Json g = {{"ad", tablo[i].first}};
+    EXPECT_EQ(varsayilan_klasor_adi(g, "o" + std::to_string(i)), tablo[i].second) << tablo[i].first;
+  }
+  EXPECT_EQ(varsayilan_klasor_adi(Json{{"ad", 5}}, "id"), "id");
+
+  // A game installed before the root changed is updated where it is.
+  yayinla("fernquarry", "1.0", {{"oyun", "1"}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  fs::create_directories(o.ev.kok() / "yeni-kok");
+  ASSERT_EQ(o.cagir("kurulum_koku_ayarla", {{"yol", (o.ev.kok() / "yeni-kok").string()}}).tur,
+            Cevap::Tur::deger);
+  yayinla("fernquarry", "2.0", {{"oyun", "2"}});
+  yayinla("glimmer", "1.0", {{"oyun", "g"}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  ASSERT_EQ(kur("glimmer")["tur"], "bitti");
+  EXPECT_EQ(oku(kok() / "fernquarry/oyun"), "2");
+  EXPECT_EQ(oku(o.ev.kok() / "yeni-kok/glimmer/oyun"), "g");
+}
+
+TEST_F(KurulumTest, IkiOyunAyniAnda) {
+  yayinla("bir", "1.0", {{"a", rastgele(20 * kParca, 12)}});
+  yayinla("iki", "1.0", {{"b", rastgele(20 * kParca, 13)}});
+  ASSERT_EQ(kur_baslat("bir").tur, Cevap::Tur::deger);
+  ASSERT_EQ(kur_baslat("iki").tur, Cevap::Tur::deger);
+  std::set<std::string> biten;
+  while (biten.size() < 2) {
+    auto ol = o.kabuk.olay_bekle(30s);
+    ASSERT_TRUE(ol);
+    if ((*ol)["yuk"]["tur"] == "bitti") biten.insert((*ol)["yuk"]["oyun"]);
+    ASSERT_NE((*ol)["yuk"]["tur"], "hata") << ol->dump();
+  }
+  auto k = kurulumlar();
+  EXPECT_EQ(k["bir"]["surum"], "1.0");
+  EXPECT_EQ(k["iki"]["surum"], "1.0");
+  EXPECT_EQ(k["bir"]["tamam"], true);
+  EXPECT_EQ(k["iki"]["tamam"], true);
+}
+
+}  // namespace
