@@ -10,6 +10,9 @@
 #include <future>
 #include <random>
 #include <sstream>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -82,16 +85,98 @@ Cevap komut(KomutTablosu& tablo, const std::string& ad, const Json& arg) {
   return g.get();
 }
 
-namespace {
-std::string hepsini_oku(int fd) {
-  std::string s;
-  char t[65536];
-  ssize_t n;
-  while ((n = ::read(fd, t, sizeof t)) > 0) s.append(t, static_cast<size_t>(n));
-  ::close(fd);
+struct CalisanSurec::Ic {
+  pid_t pid = -1;
+  std::mutex kilit;
+  std::string cikti, hata;
+  std::thread cikti_okuyucu, hata_okuyucu;
+  std::optional<SurecSonucu> sonuc;
+
+  void oku(int fd, std::string Ic::*hedef) {
+    char t[65536];
+    ssize_t n;
+    while ((n = ::read(fd, t, sizeof t)) > 0) {
+      std::lock_guard k(kilit);
+      (this->*hedef).append(t, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  }
+};
+
+CalisanSurec::CalisanSurec(const std::string& program, const std::vector<std::string>& argumanlar,
+                           const std::map<std::string, std::string>& ortam)
+    : ic_(std::make_unique<Ic>()) {
+  std::vector<std::string> ortam_metni;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (!ortam.count(s.substr(0, s.find('=')))) ortam_metni.push_back(s);
+  }
+  for (const auto& [ad, deger] : ortam) ortam_metni.push_back(ad + "=" + deger);
+  std::vector<char*> envp;
+  for (auto& s : ortam_metni) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arg = {program};
+  arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
+  std::vector<char*> argv;
+  for (auto& s : arg) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  int cikti[2], hata[2];
+  if (pipe2(cikti, O_CLOEXEC) != 0 || pipe2(hata, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t eylem;
+  posix_spawn_file_actions_init(&eylem);
+  posix_spawn_file_actions_adddup2(&eylem, cikti[1], 1);
+  posix_spawn_file_actions_adddup2(&eylem, hata[1], 2);
+  posix_spawn_file_actions_addopen(&eylem, 0, "/dev/null", O_RDONLY, 0);
+  if (posix_spawnp(&ic_->pid, argv[0], &eylem, nullptr, argv.data(), envp.data()) != 0) {
+    ic_->pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&eylem);
+  ::close(cikti[1]);
+  ::close(hata[1]);
+  Ic* ic = ic_.get();
+  ic_->cikti_okuyucu = std::thread([ic, fd = cikti[0]] { ic->oku(fd, &Ic::cikti); });
+  ic_->hata_okuyucu = std::thread([ic, fd = hata[0]] { ic->oku(fd, &Ic::hata); });
+}
+
+CalisanSurec::~CalisanSurec() {
+  if (!ic_->sonuc && ic_->pid > 0) {
+    ::kill(ic_->pid, SIGKILL);
+    bekle();
+  }
+  if (ic_->cikti_okuyucu.joinable()) ic_->cikti_okuyucu.join();
+  if (ic_->hata_okuyucu.joinable()) ic_->hata_okuyucu.join();
+}
+
+void CalisanSurec::sinyal(int sinyal_no) {
+  if (ic_->pid > 0) ::kill(ic_->pid, sinyal_no);
+}
+
+std::string CalisanSurec::simdiki_cikti() {
+  std::lock_guard k(ic_->kilit);
+  return ic_->cikti;
+}
+
+SurecSonucu CalisanSurec::bekle() {
+  if (ic_->sonuc) return *ic_->sonuc;
+  SurecSonucu s;
+  if (ic_->pid > 0) {
+    int durum = 0;
+    waitpid(ic_->pid, &durum, 0);
+    s.cikis = WIFEXITED(durum) ? WEXITSTATUS(durum) : 128 + WTERMSIG(durum);
+  }
+  if (ic_->cikti_okuyucu.joinable()) ic_->cikti_okuyucu.join();
+  if (ic_->hata_okuyucu.joinable()) ic_->hata_okuyucu.join();
+  s.cikti = ic_->cikti;
+  s.hata = ic_->hata;
+  ic_->sonuc = s;
   return s;
 }
-}  // namespace
+
+SurecSonucu surec(const std::string& program, const std::vector<std::string>& argumanlar,
+                  const std::map<std::string, std::string>& ortam) {
+  return CalisanSurec(program, argumanlar, ortam).bekle();
+}
 
 SurecSonucu surucu(const std::vector<std::string>& argumanlar,
                    const std::map<std::string, std::string>& ortam) {
@@ -113,51 +198,6 @@ const yayinci::Imzalayici* gelistirme_imzalayicisi() {
 void imzali_yaz(const fs::path& yol, const std::string& icerik) {
   yaz(yol, icerik);
   yaz(fs::path(yol.string() + ".sig"), gelistirme_imzalayicisi()->imzala(icerik));
-}
-
-SurecSonucu surec(const std::string& program, const std::vector<std::string>& argumanlar,
-                  const std::map<std::string, std::string>& ortam) {
-  std::vector<std::string> ortam_metni;
-  for (char** e = environ; *e; ++e) {
-    std::string s = *e;
-    if (!ortam.count(s.substr(0, s.find('=')))) ortam_metni.push_back(s);
-  }
-  for (const auto& [ad, deger] : ortam) ortam_metni.push_back(ad + "=" + deger);
-  std::vector<char*> envp;
-  for (auto& s : ortam_metni) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> arg = {program};
-  arg.insert(arg.end(), argumanlar.begin(), argumanlar.end());
-  std::vector<char*> argv;
-  for (auto& s : arg) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  int cikti[2], hata[2];
-  if (pipe2(cikti, O_CLOEXEC) != 0 || pipe2(hata, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t eylem;
-  posix_spawn_file_actions_init(&eylem);
-  posix_spawn_file_actions_adddup2(&eylem, cikti[1], 1);
-  posix_spawn_file_actions_adddup2(&eylem, hata[1], 2);
-  posix_spawn_file_actions_addopen(&eylem, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int r = posix_spawn(&pid, argv[0], &eylem, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&eylem);
-  ::close(cikti[1]);
-  ::close(hata[1]);
-  SurecSonucu s;
-  if (r != 0) {
-    ::close(cikti[0]);
-    ::close(hata[0]);
-    return s;
-  }
-  auto hata_okuma = std::async(std::launch::async, hepsini_oku, hata[0]);
-  s.cikti = hepsini_oku(cikti[0]);
-  s.hata = hata_okuma.get();
-  int durum = 0;
-  waitpid(pid, &durum, 0);
-  s.cikis = WIFEXITED(durum) ? WEXITSTATUS(durum) : 128 + WTERMSIG(durum);
-  return s;
 }
 
 }  // namespace oskan::test

@@ -3,6 +3,7 @@
 // the headless driver.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,22 @@ struct SurecSonucu {
 // Runs a program with the arguments (environment: ours, changed by `ortam`) and waits.
 SurecSonucu surec(const std::string& program, const std::vector<std::string>& argumanlar,
                   const std::map<std::string, std::string>& ortam = {});
+// A program started in the background; its output is collected until it ends.
+class CalisanSurec {
+ public:
+  CalisanSurec(const std::string& program, const std::vector<std::string>& argumanlar,
+               const std::map<std::string, std::string>& ortam = {});
+  ~CalisanSurec();
+  void sinyal(int sinyal_no);
+  SurecSonucu bekle();
+  // The output so far (thread-safe snapshot).
+  std::string simdiki_cikti();
+
+ private:
+  struct Ic;
+  std::unique_ptr<Ic> ic_;
+};
+
 // The headless driver.
 SurecSonucu surucu(const std::vector<std::string>& argumanlar,
                    const std::map<std::string, std::string>& ortam = {});

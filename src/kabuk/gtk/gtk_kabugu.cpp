@@ -1,0 +1,76 @@
+#include "kabuk/gtk/gtk_kabugu.hpp"
+
+#include <thread>
+
+#include "kabuk/cekirdek/acici.hpp"
+#include "kabuk/gtk/ana_is.hpp"
+#include "kabuk/gtk/ana_pencere.hpp"
+#include "kabuk/gtk/oyun_penceresi.hpp"
+#include "lib/klasorler.hpp"
+
+namespace oskan::kabuk {
+
+namespace {
+
+constexpr const char* kAnaEtiket = "main";
+
+// The navigation guard hands addresses over from the main thread; the opener waits for its
+// helper process, so it runs beside the window, and its failure is ignored.
+void tarayicida_ac(const std::string& adres) {
+  std::thread([adres] { (void)sistem_acici(adres); }).detach();
+}
+
+}  // namespace
+
+GtkKabugu::GtkKabugu(KabukKomutlari kendi_komutlari) : kendi_(std::move(kendi_komutlari)) {}
+
+void GtkKabugu::tabloyu_bagla(KomutTablosu& tablo) {
+  kopru_ = std::make_unique<Kopru>(*this, tablo, kendi_);
+}
+
+void GtkKabugu::ana_pencereyi_ac(GtkApplication* uygulama) {
+  ana_is_parcacigi_sart();
+  uygulama_ = uygulama;
+  if (GtkWindow* ana = pencereler_.bul(kAnaEtiket)) return Pencereler::one_getir(ana);
+  pencereler_.ekle(kAnaEtiket, ana_pencere_olustur(uygulama, *kopru_));
+}
+
+void GtkKabugu::ana_pencereyi_one_getir() {
+  ana_is_parcacigi_sart();
+  if (GtkWindow* ana = pencereler_.bul(kAnaEtiket)) Pencereler::one_getir(ana);
+}
+
+void GtkKabugu::olay_gonder(const std::string& ad, const Json& yuk) {
+  if (kopru_) kopru_->olay_gonder(ad, yuk);
+}
+
+Sonuc<void> GtkKabugu::sistem_ac(const std::string& hedef) { return sistem_acici(hedef); }
+
+std::optional<std::filesystem::path> GtkKabugu::onbellek_klasoru() {
+  return platform_onbellek_klasoru();
+}
+
+std::optional<Sonuc<void>> GtkKabugu::pencereyi_one_getir(const std::string& etiket) {
+  return ana_is_parcaciginda_bekle([&]() -> std::optional<Sonuc<void>> {
+    GtkWindow* pencere = pencereler_.bul(etiket);
+    if (!pencere) return std::nullopt;
+    // GTK reports no failure for any of the three steps.
+    Pencereler::one_getir(pencere);
+    return Sonuc<void>{};
+  });
+}
+
+Sonuc<void> GtkKabugu::oyun_penceresi_ac(const OyunPenceresi& oyun) {
+  return ana_is_parcaciginda_bekle([&]() -> Sonuc<void> {
+    if (!uygulama_) return Hata{"launcher penceresi henüz açılmadı"};
+    // Two starts of the same game may race here: the second finds the first's window.
+    if (GtkWindow* acik = pencereler_.bul(oyun.etiket)) {
+      Pencereler::one_getir(acik);
+      return {};
+    }
+    pencereler_.ekle(oyun.etiket, oyun_penceresi_olustur(uygulama_, oyun, tarayicida_ac));
+    return {};
+  });
+}
+
+}  // namespace oskan::kabuk

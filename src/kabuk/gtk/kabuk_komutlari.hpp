@@ -1,0 +1,17 @@
+#pragma once
+// Commands the shell answers itself, beside the launcher's command table (the folder picker).
+#include <functional>
+#include <map>
+#include <string>
+
+#include "kabuk/kabuk.hpp"
+#include "lib/komut_tablosu.hpp"
+
+namespace oskan::kabuk {
+
+// Called on the main thread; answers through `yanit` exactly once, at once or later from any
+// thread. A refusal (bad arguments) is a Cevap::reddet.
+using KabukKomutu = std::function<void(Kabuk& kabuk, const Json& argumanlar, CevapIsleyici yanit)>;
+using KabukKomutlari = std::map<std::string, KabukKomutu, std::less<>>;
+
+}  // namespace oskan::kabuk

@@ -1,0 +1,87 @@
+#include "kabuk/gtk/oyun_penceresi.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "kabuk/gtk/ana_is.hpp"
+#include "kabuk/gtk/web_baglami.hpp"
+#include "lib/gezinme.hpp"
+
+namespace oskan::kabuk {
+
+namespace {
+
+constexpr int kGenislik = 1280, kYukseklik = 800;
+constexpr int kEnAzGenislik = 800, kEnAzYukseklik = 560;
+
+struct Bekci {
+  std::string ev;  // home host, fixed when the window is made
+  std::function<void(const std::string&)> tarayicida_ac;
+};
+
+gboolean karar_ver(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDecisionType tur,
+                   gpointer veri) {
+  auto* bekci = static_cast<Bekci*>(veri);
+  switch (tur) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* eylem = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(karar));
+      const char* hedef = webkit_uri_request_get_uri(webkit_navigation_action_get_request(eylem));
+      std::string adres = hedef ? hedef : "";
+      switch (gezinme_karari(bekci->ev, adres)) {
+        case GezinmeKarari::izin:
+          webkit_policy_decision_use(karar);
+          break;
+        case GezinmeKarari::reddet:
+          webkit_policy_decision_ignore(karar);
+          break;
+        case GezinmeKarari::tarayicida_ac:
+          webkit_policy_decision_ignore(karar);
+          bekci->tarayicida_ac(adres);
+          break;
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(karar);
+      return TRUE;
+    default:
+      return FALSE;  // responses: WebKit's own handling
+  }
+}
+
+// All game windows share one context, made with the first of them and kept for good.
+WebKitWebContext* oyun_baglami() {
+  static WebKitWebContext* baglam = web_baglami_olustur("oyunlar");
+  return baglam;
+}
+
+}  // namespace
+
+GtkWindow* oyun_penceresi_olustur(GtkApplication* uygulama, const OyunPenceresi& oyun,
+                                  std::function<void(const std::string&)> tarayicida_ac) {
+  ana_is_parcacigi_sart();
+  GtkWindow* pencere = GTK_WINDOW(gtk_application_window_new(uygulama));
+  gtk_window_set_title(pencere, oyun.baslik.c_str());
+  gtk_window_set_default_size(pencere, kGenislik, kYukseklik);
+  gtk_window_set_position(pencere, GTK_WIN_POS_CENTER);
+
+  // A user content manager of its own: no message handler, no bridge script.
+  WebKitUserContentManager* icerik = webkit_user_content_manager_new();
+  auto* gorunum = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", oyun_baglami(),
+                                               "user-content-manager", icerik, nullptr));
+  g_object_unref(icerik);
+  gtk_widget_set_size_request(GTK_WIDGET(gorunum), kEnAzGenislik, kEnAzYukseklik);
+  g_signal_connect_data(gorunum, "decide-policy", G_CALLBACK(karar_ver),
+                        new Bekci{oyun.ev_sahibi, std::move(tarayicida_ac)},
+                        [](gpointer b, GClosure*) { delete static_cast<Bekci*>(b); },
+                        GConnectFlags{});
+
+  gtk_container_add(GTK_CONTAINER(pencere), GTK_WIDGET(gorunum));
+  webkit_web_view_load_uri(gorunum, oyun.adres.c_str());
+  gtk_widget_show(GTK_WIDGET(gorunum));
+  gtk_widget_show(GTK_WIDGET(pencere));
+  gtk_window_present(pencere);
+  return pencere;
+}
+
+}  // namespace oskan::kabuk

@@ -1,0 +1,81 @@
+#include "kabuk/gtk/uygulama.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kabuk/gtk/gtk_kabugu.hpp"
+#include "kabuk/gtk/klasor_secici.hpp"
+#include "lib/klasorler.hpp"
+#include "lib/komut_tablosu.hpp"
+#include "sunucu/http_istemci.hpp"
+#include "sunucu/imza.hpp"
+
+namespace oskan::kabuk {
+
+namespace {
+
+[[noreturn]] void olumcul(const std::string& metin) {
+  std::fprintf(stderr, "%s\n", metin.c_str());
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+// Every start, the first included, arrives here on the primary instance, with the starting
+// process's arguments and working directory, which the launcher does not use.
+int komut_satiri(GApplication*, GApplicationCommandLine* satir, gpointer kabuk) {
+  auto* k = static_cast<GtkKabugu*>(kabuk);
+  if (g_application_command_line_get_is_remote(satir)) {
+    k->ana_pencereyi_one_getir();
+  } else {
+    k->ana_pencereyi_ac(GTK_APPLICATION(g_application_get_default()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
+  // A defective compiled-in signing key stops the launcher before anything else.
+  sunucu::imza_anahtarini_denetle();
+
+  // 1. Single instance (the application id, claimed on the session bus when the application
+  //    registers below), the system opener (GtkKabugu::sistem_ac) and the folder picker.
+  GtkApplication* uygulama =
+      gtk_application_new(kPaketKimligi, G_APPLICATION_HANDLES_COMMAND_LINE);
+  KabukKomutlari komutlar = std::move(ek_komutlar);
+  komutlar.insert_or_assign(kKlasorSecKomutu, klasor_sec);
+  GtkKabugu kabuk(std::move(komutlar));
+  g_signal_connect(uygulama, "command-line", G_CALLBACK(komut_satiri), &kabuk);
+
+  // 2. The shared HTTPS client.
+  auto istemci = sunucu::HttpIstemci::olustur();
+  if (!istemci) olumcul("http istemcisi");
+
+  // 3. The application state.
+  Calisma calisma;
+  Durum durum(istemci);
+
+  // 4. The command table behind the page's bridge.
+  KomutTablosu tablo({durum, kabuk, calisma});
+  kabuk.tabloyu_bagla(tablo);
+
+  // 5. The shell: the display, then the single-instance check (a second start hands its
+  //    arguments to the running instance and ends with status 0 before any window), then
+  //    the main loop, whose first start builds the window "main".
+  if (!gtk_init_check(&argc, &argv)) olumcul("launcher başlatılamadı: ekran açılamadı");
+  GError* hata = nullptr;
+  if (!g_application_register(G_APPLICATION(uygulama), nullptr, &hata)) {
+    olumcul(std::string("launcher başlatılamadı: ") + hata->message);
+  }
+  int cikis = g_application_run(G_APPLICATION(uygulama), argc, argv);
+
+  // Closing the window ends the process: install jobs still running end with it (their
+  // partly assembled files are resumed by the next install), so nothing is waited for.
+  std::fflush(nullptr);
+  std::_Exit(cikis);
+}
+
+}  // namespace oskan::kabuk

@@ -1,0 +1,31 @@
+#include "kabuk/gtk/varliklar.hpp"
+
+#include <string>
+
+// Made by glib-compile-resources at build time (see varliklar.cmake).
+GResource* oskan_sayfa_get_resource();
+GResource* oskan_kabuk_get_resource();
+
+namespace oskan::kabuk {
+
+namespace {
+
+GBytes* bul(GResource* paket, const std::string& yol) {
+  return g_resource_lookup_data(paket, yol.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+}
+
+}  // namespace
+
+GBytes* sayfa_dosyasi(std::string_view yol) {
+  // Only plain names: a bundle holds no "." or ".." entries and no empty segments.
+  if (yol.empty() || yol.front() == '/') return nullptr;
+  return bul(oskan_sayfa_get_resource(), "/oskan/sayfa/" + std::string(yol));
+}
+
+GBytes* kabuk_dosyasi(std::string_view ad) {
+  GBytes* b = bul(oskan_kabuk_get_resource(), "/oskan/kabuk/" + std::string(ad));
+  if (!b) g_error("kabuk dosyası yok: %.*s", static_cast<int>(ad.size()), ad.data());
+  return b;
+}
+
+}  // namespace oskan::kabuk

@@ -1,0 +1,39 @@
+#include "pencere_ortami.hpp"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace oskan::test {
+
+namespace fs = std::filesystem;
+
+PencereOrtami::PencereOrtami() {
+  fs::path bin = klasor_ / "bin";
+  fs::create_directories(bin);
+  fs::path acici = bin / "xdg-open";
+  yaz(acici, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (klasor_ / "acilanlar").string() + "'\n");
+  fs::permissions(acici, fs::perms::owner_all);
+
+  const char* yol = std::getenv("PATH");
+  ortam_ = {
+      {"HOME", (klasor_ / "ev").string()},
+      {"XDG_DATA_HOME", (klasor_ / "ev" / "veri").string()},
+      {"XDG_CACHE_HOME", (klasor_ / "ev" / "onbellek").string()},
+      {"XDG_CONFIG_HOME", (klasor_ / "ev" / "ayar").string()},
+      {"FQ_LAUNCHER_SUNUCU", sunucu_.adres("launcher/v1/")},
+      {"PATH", bin.string() + ":" + (yol ? yol : "/usr/bin:/bin")},
+      {"OSKAN_DENEME", "1"},
+      {"NO_AT_BRIDGE", "1"},
+      // Xvfb has no GPU: WebKit's DMA-BUF renderer would show an empty view there.
+      {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+  };
+}
+
+std::vector<std::string> PencereOrtami::acilanlar() const {
+  std::vector<std::string> satirlar;
+  std::istringstream girdi(oku(klasor_ / "acilanlar"));
+  for (std::string s; std::getline(girdi, s);) satirlar.push_back(s);
+  return satirlar;
+}
+
+}  // namespace oskan::test

@@ -1,0 +1,121 @@
+// The launcher's own executable under Xvfb and a private session bus: it shows its page, a
+// second start hands over and exits 0 while the first keeps running, and without a display it
+// stops with its fatal text.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "pencere_ortami.hpp"
+#include "surec.hpp"
+
+namespace oskan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct EkranOzeti {
+  size_t renk_sayisi = 0;
+  double acik_oran = 0;  // share of nearly white pixels
+};
+
+// Looks at the middle of the screen, where the centred 1180 x 720 window is.
+EkranOzeti ozetle(const std::filesystem::path& dosya) {
+  GError* hata = nullptr;
+  GdkPixbuf* resim = gdk_pixbuf_new_from_file(dosya.c_str(), &hata);
+  if (!resim) {
+    ADD_FAILURE() << hata->message;
+    g_error_free(hata);
+    return {};
+  }
+  int g = gdk_pixbuf_get_width(resim), y = gdk_pixbuf_get_height(resim);
+  int kanal = gdk_pixbuf_get_n_channels(resim), satir = gdk_pixbuf_get_rowstride(resim);
+  const guchar* p = gdk_pixbuf_read_pixels(resim);
+  std::set<uint32_t> renkler;
+  size_t acik = 0, toplam = 0;
+  for (int j = y / 2 - 300; j < y / 2 + 300; ++j) {
+    for (int i = g / 2 - 540; i < g / 2 + 540; ++i) {
+      const guchar* n = p + j * satir + i * kanal;
+      renkler.insert(uint32_t(n[0]) << 16 | uint32_t(n[1]) << 8 | n[2]);
+      acik += n[0] > 200 && n[1] > 200 && n[2] > 200;
+      ++toplam;
+    }
+  }
+  g_object_unref(resim);
+  return {renkler.size(), double(acik) / double(toplam)};
+}
+
+class Uygulama : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ortam_ = new PencereOrtami;
+    ilk_ = new Surec({OSKAN_ISTEMCI}, ortam_->ortam());
+    hazir_ = ilk_->satir_bekle("sayfa hazır", 30s).has_value();
+  }
+  static void TearDownTestSuite() {
+    delete ilk_;
+    delete ortam_;
+  }
+
+  static inline PencereOrtami* ortam_ = nullptr;
+  static inline Surec* ilk_ = nullptr;
+  static inline bool hazir_ = false;
+};
+
+TEST_F(Uygulama, SayfasiniGosterir) {
+  ASSERT_TRUE(hazir_) << ilk_->hata_ciktisi();
+
+  // The page loads the catalog through the bridge, and the command fetches it from the
+  // server that FQ_LAUNCHER_SUNUCU names.
+  auto katalog_istendi = [] {
+    for (const auto& istek : ortam_->sunucu().istekler()) {
+      if (istek.yol == "/launcher/v1/katalog.json") return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 100 && !katalog_istendi(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(katalog_istendi());
+  std::this_thread::sleep_for(1000ms);  // the answer drawn
+
+  // Kept beside the test for a person to look at.
+  std::filesystem::path dosya = std::filesystem::current_path() / "ekran-goruntusu.png";
+  std::filesystem::remove(dosya);
+  Surec cek({"/usr/bin/import", "-window", "root", dosya.string()}, {});
+  ASSERT_EQ(cek.bitmesini_bekle(20s), 0) << cek.hata_ciktisi();
+
+  EkranOzeti o = ozetle(dosya);
+  // An empty view is a handful of flat colours; an error page is mostly white. The page is
+  // dark, with text and images drawn smoothly in many shades.
+  EXPECT_GE(o.renk_sayisi, 64u) << "ekranda sayfa yok: " << dosya;
+  EXPECT_LT(o.acik_oran, 0.2) << "ekran çoğunlukla beyaz (hata sayfası?): " << dosya;
+  EXPECT_TRUE(ilk_->calisiyor());
+}
+
+TEST_F(Uygulama, IkinciBaslatmaDevrederVeSifirlaCikar) {
+  ASSERT_TRUE(hazir_) << ilk_->hata_ciktisi();
+  Surec ikinci({OSKAN_ISTEMCI}, ortam_->ortam());
+  auto cikis = ikinci.bitmesini_bekle(15s);
+  ASSERT_TRUE(cikis.has_value()) << "ikinci başlatma bitmedi";
+  EXPECT_EQ(*cikis, 0) << ikinci.hata_ciktisi();
+  EXPECT_EQ(ikinci.hata_ciktisi().find("sayfa hazır"), std::string::npos)
+      << "ikinci başlatma kendi sayfasını açtı";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(ilk_->calisiyor()) << ilk_->hata_ciktisi();
+}
+
+TEST_F(Uygulama, EkranYoksaOlumculMetinleDurur) {
+  auto ortam = ortam_->ortam();
+  ortam["DISPLAY"] = "";
+  ortam["WAYLAND_DISPLAY"] = "";
+  Surec s({OSKAN_ISTEMCI}, ortam);
+  auto cikis = s.bitmesini_bekle(15s);
+  ASSERT_TRUE(cikis.has_value());
+  EXPECT_NE(*cikis, 0);
+  EXPECT_TRUE(s.satir_bekle("launcher başlatılamadı", 1s).has_value()) << s.hata_ciktisi();
+}
+
+}  // namespace
+}  // namespace oskan::test
