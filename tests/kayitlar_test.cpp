@@ -1,0 +1,96 @@
+// Installation records and kurulumlar_al.
+#include <gtest/gtest.h>
+
+#include "kurulum/manifest.hpp"
+#include "lib/kayitlar.hpp"
+#include "ortak/komut_ortami.hpp"
+
+using namespace oskan;
+using namespace oskan::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class KayitTest : public ::testing::Test {
+ protected:
+  fs::path dosya() const { return o.ev.veri() / "kurulumlar.json"; }
+  Json kurulumlar() { return o.cagir("kurulumlar_al").deger; }
+  void manifest_koy(const fs::path& klasor, const std::string& surum) {
+    Manifest m;
+    m.oyun = "x";
+    m.platform = "macos";
+    m.surum = surum;
+    m.calistir = "x";
+    yaz(klasor / ".launcher/manifest.json", manifest_yaz(m));
+  }
+
+  KomutOrtami o;
+};
+
+TEST_F(KayitTest, BozukDosyaKayitsizOkunur) {
+  EXPECT_EQ(json_yaz(kurulumlar()), "{}");
+  const std::string tablo[] = {
+      R"({"a":{"klasor":"/a","surum":"1"},"b":{"surum":"1"}})",
+      R"({"a":{"klasor":5}})",
+      R"({"a":{"klasor":"/a","surum":1}})",
+      R"({"a":{"klasor":"/a","klasor":"/b"}})",
+      R"({"a":["/a","1"]})",
+      R"([])",
+      "bozuk",
+  };
+  for (const auto& icerik : tablo) {
+    yaz(dosya(), icerik);
+    EXPECT_TRUE(kayitlari_oku().empty()) << icerik;
+  }
+  yaz(dosya(), R"( {"a":{"klasor":"/a","surum":null,"fazla":1},"b":{"klasor":"/b"},)"
+               R"("a":{"klasor":"/c","surum":"2"}} )");
+  auto k = kayitlari_oku();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_EQ(k["a"].klasor, "/c") << "the later record of a game wins";
+  EXPECT_EQ(k["a"].surum, "2");
+  EXPECT_FALSE(k["b"].surum.has_value());
+}
+
+TEST_F(KayitTest, KurulumlarAlManifestVeIsleBirlestirir) {
+  fs::path a = o.ev.kok() / "a", b = o.ev.kok() / "b", c = o.ev.kok() / "c";
+  manifest_koy(a, "1.0");
+  manifest_koy(b, "2.0");
+  yaz(c / ".launcher/manifest.json", "{}");
+  yaz(dosya(), R"({"a":{"klasor":")" + a.string() + R"(","surum":"0.9"},)"
+               R"("b":{"klasor":")" + b.string() + R"(","surum":null},)"
+               R"("c":{"klasor":")" + c.string() + R"(","surum":"1"},)"
+               R"("d":{"klasor":"/yok","surum":"1"}})");
+  auto bayrak = o.durum.is_ekle("b");
+  auto k = kurulumlar();
+  EXPECT_EQ(json_yaz(k["a"]), R"({"klasor":")" + a.string() + R"(","surum":"1.0","tamam":true,"calisiyor":false})");
+  EXPECT_EQ(json_yaz(k["b"]), R"({"klasor":")" + b.string() + R"(","surum":"2.0","tamam":false,"calisiyor":true})");
+  EXPECT_EQ(k["c"]["surum"], nullptr) << "a file that is not a manifest counts as none";
+  EXPECT_EQ(k["c"]["tamam"], false);
+  EXPECT_EQ(k["d"]["surum"], nullptr);
+  EXPECT_EQ(k["d"]["tamam"], false);
+  o.durum.is_sil("b");
+  EXPECT_EQ(kurulumlar()["b"]["calisiyor"], false);
+}
+
+TEST_F(KayitTest, YazimBicimiVeKilit) {
+  yaz(o.ev.veri() / "kurulumlar.tmp", "eski yarım yazım");
+  ASSERT_TRUE(kayitlari_guncelle(o.durum, [](Kayitlar& k) {
+                k["fernquarry"] = {"/oyunlar/Fern Quarry", std::nullopt};
+              }).tamam());
+  EXPECT_EQ(oku(dosya()),
+            "{\n  \"fernquarry\": {\n    \"klasor\": \"/oyunlar/Fern Quarry\",\n    \"surum\": null\n  }\n}");
+  EXPECT_FALSE(fs::exists(o.ev.veri() / "kurulumlar.tmp"));
+  // Many updates of different games at once all end up in the file.
+  std::vector<std::thread> is;
+  for (int i = 0; i < 16; ++i) {
+    is.emplace_back([this, i] {
+      (void)kayitlari_guncelle(o.durum, [i](Kayitlar& k) {
+        k["oyun" + std::to_string(i)] = {"/k", std::to_string(i)};
+      });
+    });
+  }
+  for (auto& t : is) t.join();
+  EXPECT_EQ(kayitlari_oku().size(), 17u);
+}
+
+}  // namespace
