@@ -1,12 +1,39 @@
 #!/usr/bin/env bash
-# Builds the launcher and runs its main job.
+# Builds the launcher, publishes the demo content, serves it on 127.0.0.1:8787 and starts the
+# launcher against it. Without a display it runs the same journey through the command driver.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 araclar/paketler.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
-echo "== baslangic"
-build/oskan baslangic
-echo "== katalog_al"
-build/oskan katalog_al
+araclar/demo/demo.sh icerik build
+araclar/demo/demo.sh surum 1.0.0 build
+
+onek=build/demo/nginx
+araclar/demo/sunucu.sh baslat "$onek" build/demo/agac 8787
+trap 'araclar/demo/sunucu.sh durdur "$onek"' EXIT
+export FQ_LAUNCHER_SUNUCU=http://127.0.0.1:8787/launcher/v1/
+
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  echo "Oskan Client açılıyor (içerik: $FQ_LAUNCHER_SUNUCU)."
+  echo "FernQuarry 1.1.0 güncellemesini yayınlamak için: araclar/demo/demo.sh surum 1.1.0 build"
+  build/oskan-client
+  exit 0
+fi
+
+echo "Ekran yok: aynı yolculuk pencere olmadan, komut sürücüsüyle yapılıyor."
+adim() { printf '\n== %s\n' "$*"; }
+adim "katalog_al"
+build/oskan katalog_al | cut -c1-300
+adim "kur fernquarry (1.0.0)"
+build/oskan kur '{"oyun":"fernquarry","onar":false}' | tail -n 1
+adim "kurulumlar_al"
+build/oskan kurulumlar_al
+adim "FernQuarry 1.1.0 yayınlandı; güncelleme"
+araclar/demo/demo.sh surum 1.1.0 build
+build/oskan kur '{"oyun":"fernquarry","onar":false}' | tail -n 1
+build/oskan kurulumlar_al
+adim "oyna fernquarry"
+build/oskan oyna '{"oyun":"fernquarry"}'
+sleep 1

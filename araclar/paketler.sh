@@ -8,6 +8,7 @@ paketler=(
   libcurl4-openssl-dev libssl-dev libzstd-dev nlohmann-json3-dev libasio-dev libicu-dev
   libgtest-dev zstd openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth dbus-x11 xdg-utils imagemagick xdotool
+  nginx
 )
 
 eksik=()

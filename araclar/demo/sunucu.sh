@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Serves a content tree with nginx on 127.0.0.1 under /launcher/v1/, with its own config and
+# prefix in a folder of ours: no system-wide change.
+#   araclar/demo/sunucu.sh baslat ONEK AGAC [PORT]
+#   araclar/demo/sunucu.sh durdur ONEK
+set -euo pipefail
+
+nginx_bul() {
+  command -v nginx 2>/dev/null || { [[ -x /usr/sbin/nginx ]] && echo /usr/sbin/nginx; } || return 1
+}
+
+komut=${1:?baslat ya da durdur}
+onek=$(realpath -m "${2:?önek klasörü}")
+case "$komut" in
+  baslat)
+    agac=$(realpath "${3:?içerik ağacı}")
+    port=${4:-8787}
+    nginx=$(nginx_bul) || { echo "nginx bulunamadı" >&2; exit 1; }
+    mkdir -p "$onek/gecici" "$onek/gunluk"
+    [[ -f "$onek/nginx.pid" ]] && "$0" durdur "$onek"
+    cat >"$onek/nginx.conf" <<CONF
+worker_processes 1;
+pid $onek/nginx.pid;
+error_log $onek/gunluk/hata.log warn;
+events { worker_connections 512; }
+http {
+  access_log $onek/gunluk/erisim.log;
+  client_body_temp_path $onek/gecici/govde;
+  proxy_temp_path $onek/gecici/vekil;
+  fastcgi_temp_path $onek/gecici/fastcgi;
+  uwsgi_temp_path $onek/gecici/uwsgi;
+  scgi_temp_path $onek/gecici/scgi;
+  sendfile on;
+  tcp_nopush on;
+  keepalive_requests 100000;
+  types {
+    application/json json;
+    text/plain sig;
+    application/zstd zst;
+    image/webp webp;
+    image/jpeg jpg;
+    image/png png;
+    image/svg+xml svg;
+  }
+  default_type application/octet-stream;
+  server {
+    listen 127.0.0.1:$port;
+    location /launcher/v1/ { alias $agac/; }
+  }
+}
+CONF
+    "$nginx" -p "$onek" -c "$onek/nginx.conf" -e "$onek/gunluk/hata.log"
+    for _ in $(seq 50); do [[ -s "$onek/nginx.pid" ]] && break; sleep 0.1; done
+    ;;
+  durdur)
+    if [[ -s "$onek/nginx.pid" ]]; then
+      kill "$(cat "$onek/nginx.pid")" 2>/dev/null || true
+      for _ in $(seq 50); do [[ -e "$onek/nginx.pid" ]] || break; sleep 0.1; done
+      rm -f "$onek/nginx.pid"
+    fi
+    ;;
+  *) echo "kullanım: $0 baslat ONEK AGAC [PORT] | durdur ONEK" >&2; exit 2 ;;
+esac
