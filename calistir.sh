@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 araclar/paketler.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake --build build --target oskan oskan-client oskan-yayinla oskan-ornek-oyun
 araclar/demo/demo.sh icerik build
 araclar/demo/demo.sh surum 1.0.0 build
 
@@ -24,15 +24,23 @@ fi
 
 echo "Ekran yok: aynı yolculuk pencere olmadan, komut sürücüsüyle yapılıyor."
 adim() { printf '\n== %s\n' "$*"; }
+# On a terminal the driver draws one live progress line; elsewhere only its last event is shown.
+kur() {
+  if [[ -t 1 ]]; then
+    build/oskan kur "$1"
+  else
+    build/oskan kur "$1" | tail -n 1
+  fi
+}
 adim "katalog_al"
 build/oskan katalog_al | cut -c1-300
 adim "kur fernquarry (1.0.0)"
-build/oskan kur '{"oyun":"fernquarry","onar":false}' | tail -n 1
+kur '{"oyun":"fernquarry","onar":false}'
 adim "kurulumlar_al"
 build/oskan kurulumlar_al
 adim "FernQuarry 1.1.0 yayınlandı; güncelleme"
 araclar/demo/demo.sh surum 1.1.0 build
-build/oskan kur '{"oyun":"fernquarry","onar":false}' | tail -n 1
+kur '{"oyun":"fernquarry","onar":false}'
 build/oskan kurulumlar_al
 adim "oyna fernquarry"
 build/oskan oyna '{"oyun":"fernquarry"}'

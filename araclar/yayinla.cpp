@@ -1,11 +1,20 @@
 // oskan-yayinla: the maker's tool for publishing to the launcher's content server.
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "kurulum/manifest.hpp"
 #include "lib/dosya.hpp"
+#include "sunucu/imza.hpp"
+#include "yayinci/denetim.hpp"
 #include "yayinci/imzalayici.hpp"
+#include "yayinci/yayin.hpp"
 
 namespace {
 
@@ -20,6 +29,30 @@ Kullanım:
         cmake -DOSKAN_IMZA_ANAHTARI=<açık anahtar> ...
   oskan-yayinla imzala --anahtar OZEL-ANAHTAR.pem BELGE...
       Her belgenin yanına imza belgesini (BELGE.sig) yazar.
+  oskan-yayinla yayinla --anahtar OZEL-ANAHTAR.pem --sunucu AGAC --oyun KIMLIK --surum SURUM
+                       --kaynak KLASOR --calistir YOL [--ad "Oyunun Adı"] [--seviye 3]
+                       [--en-az 256K] [--ortalama 1M] [--en-cok 4M] [--uzerine-yaz]
+      Oyunun bir sürümünü (macOS) sunucu ağacına yayınlar: KLASOR'deki her dosyayı içeriğe
+      göre parçalara böler, ağaçta olmayan her parçayı zstd ile sıkıştırıp bir kez saklar
+      (AGAC/KIMLIK/parca/), imzalı sürüm bilgisini yazar (AGAC/KIMLIK/macos/SURUM.json ve
+      .sig), katalogda oyunun macOS girdisini bu sürüme çevirir ve kataloğu yeniden imzalar.
+      Katalog ya da oyunun girdisi yoksa oluşturulur; kataloğun geri kalanı olduğu gibi kalır.
+        KIMLIK, SURUM    harf, rakam, ".", "_", "-", "+"; harf ya da rakamla başlar
+        --calistir YOL   oyunu başlatan dosyanın KLASOR'e göre yolu (ör. "Oyun.app")
+        --ad AD          oyunun katalogdaki adı (yeni oyunda varsayılan: kimlik)
+        --seviye N       zstd seviyesi, 1..22 (varsayılan 3)
+        --en-az, --ortalama, --en-cok BOYUT
+                         parça boyutları; K, M ekleri (KiB, MiB) kabul edilir. Varsayılan
+                         256K / 1M / 4M; yalnız ortalama verilirse en az = ortalama/4, en çok =
+                         ortalama*4. En çok 64M.
+        --uzerine-yaz    aynı sürüm başka içerikle yayınlanmışsa onu değiştirir (o sürümü
+                         kurmuş oyuncular değişikliği güncelleme olarak görmez)
+      Aynı içerikle yeniden yayınlamak yalnız kataloğu o sürüme çevirir.
+  oskan-yayinla denetle --sunucu AGAC [--anahtar-acik ACIK-ANAHTAR]
+      Ağacı launcher'ın gözüyle denetler: kataloğun ve her sürüm bilgisinin imzası (açık
+      anahtar verilmezse launcher'a derlenen anahtarla), sürüm bilgilerinin geçerliliği, her
+      parça nesnesinin varlığı, açılınca verdiği boyut ve SHA-256'sı. Sorun varsa her birini
+      yazar ve 1 ile çıkar.
   oskan-yayinla --help
       Bu metni gösterir.
 
@@ -38,14 +71,15 @@ int anahtar_uret_komutu(const std::vector<std::string>& a) {
   std::error_code h;
   if (std::filesystem::exists(a[0], h)) return hata("dosya zaten var, üzerine yazılmaz: " + a[0]);
   if (auto s = dosya_yaz(a[0], cift->ozel_pem); !s) return hata(a[0] + ": " + s.hata());
-  std::filesystem::permissions(a[0], std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write, h);
+  std::filesystem::permissions(
+      a[0], std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, h);
   std::cout << cift->acik_metin << "\n";
   return 0;
 }
 
 int imzala_komutu(const std::vector<std::string>& a) {
-  if (a.size() < 3 || a[0] != "--anahtar") return hata("kullanım: imzala --anahtar ANAHTAR BELGE...");
+  if (a.size() < 3 || a[0] != "--anahtar")
+    return hata("kullanım: imzala --anahtar ANAHTAR BELGE...");
   auto imzalayici = yayinci::Imzalayici::yukle(a[1]);
   if (!imzalayici) return hata(imzalayici.hata());
   for (size_t i = 2; i < a.size(); ++i) {
@@ -56,6 +90,168 @@ int imzala_komutu(const std::vector<std::string>& a) {
     }
   }
   return 0;
+}
+
+// "--ad deger" pairs and the flags the command knows; anything else is refused.
+struct Secenekler {
+  std::map<std::string, std::string> degerler;
+  std::set<std::string> bayraklar;
+  const std::string* al(const std::string& ad) const {
+    auto it = degerler.find(ad);
+    return it == degerler.end() ? nullptr : &it->second;
+  }
+};
+
+Sonuc<Secenekler> secenekleri_oku(const std::vector<std::string>& a,
+                                  const std::set<std::string>& degerli,
+                                  const std::set<std::string>& bayrakli) {
+  Secenekler s;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (bayrakli.count(a[i])) {
+      s.bayraklar.insert(a[i]);
+    } else if (degerli.count(a[i])) {
+      if (i + 1 >= a.size()) return Hata{a[i] + " bir değer ister"};
+      if (s.degerler.count(a[i])) return Hata{a[i] + " iki kez verildi"};
+      s.degerler[a[i]] = a[i + 1];
+      ++i;
+    } else {
+      return Hata{"bilinmeyen seçenek: " + a[i] + " (bkz. oskan-yayinla --help)"};
+    }
+  }
+  return s;
+}
+
+// "1048576", "256K", "1M", "4MiB"; K and M are binary.
+std::optional<size_t> boyut_coz(const std::string& m) {
+  size_t i = 0;
+  uint64_t sayi = 0;
+  while (i < m.size() && m[i] >= '0' && m[i] <= '9') {
+    sayi = sayi * 10 + static_cast<uint64_t>(m[i] - '0');
+    if (sayi > (1ull << 40)) return std::nullopt;
+    ++i;
+  }
+  if (i == 0) return std::nullopt;
+  std::string ek = m.substr(i);
+  uint64_t carpan = 1;
+  if (ek == "" || ek == "B") {
+  } else if (ek == "K" || ek == "k" || ek == "KiB") {
+    carpan = 1024;
+  } else if (ek == "M" || ek == "m" || ek == "MiB") {
+    carpan = 1024 * 1024;
+  } else {
+    return std::nullopt;
+  }
+  return static_cast<size_t>(sayi * carpan);
+}
+
+std::string bayt_metni(uint64_t b) {
+  const char* birimler[] = {"bayt", "KiB", "MiB", "GiB", "TiB"};
+  double d = static_cast<double>(b);
+  int i = 0;
+  while (d >= 1024 && i < 4) {
+    d /= 1024;
+    ++i;
+  }
+  char t[64];
+  if (i == 0) {
+    std::snprintf(t, sizeof t, "%llu bayt", static_cast<unsigned long long>(b));
+  } else {
+    std::snprintf(t, sizeof t, "%.1f %s", d, birimler[i]);
+  }
+  return t;
+}
+
+int yayinla_komutu(const std::vector<std::string>& a) {
+  auto s = secenekleri_oku(a,
+                           {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir",
+                            "--ad", "--seviye", "--en-az", "--ortalama", "--en-cok"},
+                           {"--uzerine-yaz"});
+  if (!s) return hata(s.hata());
+  std::vector<std::string> eksik;
+  for (const char* ad : {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir"}) {
+    if (!s->al(ad)) eksik.push_back(ad);
+  }
+  if (!eksik.empty()) {
+    std::string m = "yayinla için eksik seçenek:";
+    for (const auto& e : eksik) m += " " + e;
+    return hata(m);
+  }
+  yayinci::YayinAyarlari y;
+  y.sunucu = *s->al("--sunucu");
+  y.oyun = *s->al("--oyun");
+  y.surum = *s->al("--surum");
+  y.kaynak = *s->al("--kaynak");
+  y.calistir = *s->al("--calistir");
+  if (const auto* ad = s->al("--ad")) y.ad = *ad;
+  y.uzerine_yaz = s->bayraklar.count("--uzerine-yaz") != 0;
+  if (const auto* v = s->al("--seviye")) {
+    try {
+      size_t son = 0;
+      y.seviye = std::stoi(*v, &son);
+      if (son != v->size()) throw std::invalid_argument(*v);
+    } catch (const std::exception&) {
+      return hata("--seviye bir tam sayı ister: " + *v);
+    }
+  }
+  std::optional<size_t> en_az, ortalama, en_cok;
+  for (auto [ad, hedef] : {std::pair{"--en-az", &en_az}, std::pair{"--ortalama", &ortalama},
+                           std::pair{"--en-cok", &en_cok}}) {
+    if (const auto* v = s->al(ad)) {
+      *hedef = boyut_coz(*v);
+      if (!*hedef) return hata(std::string(ad) + " bir boyut ister (ör. 256K, 1M): " + *v);
+    }
+  }
+  y.boyutlar.ortalama = ortalama.value_or(y.boyutlar.ortalama);
+  y.boyutlar.en_az = en_az.value_or(y.boyutlar.ortalama / 4);
+  y.boyutlar.en_cok = en_cok.value_or(std::min<size_t>(y.boyutlar.ortalama * 4, kEnBuyukParca));
+
+  auto imzalayici = yayinci::Imzalayici::yukle(*s->al("--anahtar"));
+  if (!imzalayici) return hata(imzalayici.hata());
+
+  auto baslangic = std::chrono::steady_clock::now();
+  auto o = yayinci::yayinla(y, *imzalayici);
+  if (!o) return hata(o.hata());
+  for (const auto& u : o->uyarilar) std::cerr << "oskan-yayinla: uyarı: " << u << "\n";
+  double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - baslangic).count();
+  char sure_metni[32];
+  std::snprintf(sure_metni, sizeof sure_metni, "%.1f", sure);
+  std::cout << y.oyun << " " << y.surum
+            << (o->ayni_surum ? " zaten aynı içerikle yayınlanmıştı; katalog bu sürüme çevrildi.\n"
+                              : " yayınlandı.\n")
+            << "  dosya: " << o->dosya << ", boyut: " << o->boyut << " bayt ("
+            << bayt_metni(o->boyut) << ")\n"
+            << "  parça: " << o->parca << " (" << o->farkli_parca
+            << " farklı), yeni nesne: " << o->yeni_nesne << " (" << bayt_metni(o->yazilan) << ")\n"
+            << "  indirme: " << o->indirme << " bayt (" << bayt_metni(o->indirme) << ")\n"
+            << "  süre: " << sure_metni << " sn\n";
+  return 0;
+}
+
+int denetle_komutu(const std::vector<std::string>& a) {
+  auto s = secenekleri_oku(a, {"--sunucu", "--anahtar-acik"}, {});
+  if (!s) return hata(s.hata());
+  if (!s->al("--sunucu")) return hata("denetle için eksik seçenek: --sunucu");
+  std::filesystem::path agac = *s->al("--sunucu");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(agac, ec)) {
+    return hata("sunucu ağacı yok ya da bir klasör değil: " + agac.string());
+  }
+  sunucu::AcikAnahtar anahtar = sunucu::imza_anahtari();
+  if (const auto* metin = s->al("--anahtar-acik")) {
+    auto k = sunucu::anahtar_coz(*metin);
+    if (!k) return hata("--anahtar-acik geçersiz: " + k.hata());
+    anahtar = *k;
+  }
+  auto d = yayinci::agaci_denetle(agac, anahtar);
+  for (const auto& m : d.sorunlar) std::cout << "SORUN: " << m << "\n";
+  std::cout << "katalogda " << d.oyun << " oyun; " << d.manifest << " sürüm bilgisi, " << d.nesne
+            << " parça nesnesi (" << bayt_metni(d.nesne_bayti) << ") denetlendi: ";
+  if (d.sorunlar.empty()) {
+    std::cout << "sorun yok.\n";
+    return 0;
+  }
+  std::cout << d.sorunlar.size() << " sorun.\n";
+  return 1;
 }
 
 }  // namespace
@@ -70,6 +266,8 @@ int main(int argc, char** argv) {
   a.erase(a.begin());
   if (komut == "anahtar-uret") return anahtar_uret_komutu(a);
   if (komut == "imzala") return imzala_komutu(a);
+  if (komut == "yayinla") return yayinla_komutu(a);
+  if (komut == "denetle") return denetle_komutu(a);
   std::cerr << kYardim;
   return 2;
 }
