@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace oskan {
@@ -30,6 +31,11 @@ std::optional<std::string> sema(std::string_view adres) {
   return kucuk_harf(std::string(s));
 }
 
+// The schemes whose addresses browsers parse with the web's special rules.
+bool ozel_sema(const std::string& s) {
+  return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
+}
+
 }  // namespace
 
 std::optional<CozulmusAdres> adres_coz(std::string_view adres) {
@@ -40,6 +46,9 @@ std::optional<CozulmusAdres> adres_coz(std::string_view adres) {
   bool hiyerarsik = adres.substr(s->size(), 3) == "://";
   if (!hiyerarsik) return CozulmusAdres{*s, ""};
   if (metin.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
+  // Browsers read "\" as "/" in web addresses, so "https://a.com\@b.com/" goes to a.com;
+  // libcurl would take "a.com\" for a user name and b.com for the host.
+  if (ozel_sema(*s)) std::replace(metin.begin(), metin.end(), '\\', '/');
   if (curl_url_set(u.get(), CURLUPART_URL, metin.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }

@@ -20,6 +20,7 @@ Gorev<Sonuc<Json>> katalog_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> kur(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> oyna(Baglam& b, Json arg);
 
 // The folder name of a first install: the game's name when it is 1 to 59 bytes of letters,
 // digits, spaces and "-", else the game id.
@@ -28,5 +29,8 @@ std::string varsayilan_klasor_adi(const Json& oyun_girdisi, const std::string& o
 // Commands on the main thread.
 Sonuc<Json> iptal(Baglam& b, const Json& arg);
 Sonuc<Json> kurulum_koku_ayarla(Baglam& b, const Json& arg);
+Sonuc<Json> kaldir(Baglam& b, const Json& arg);
+Sonuc<Json> klasoru_ac(Baglam& b, const Json& arg);
+Sonuc<Json> baglanti_ac(Baglam& b, const Json& arg);
 
 }  // namespace oskan

@@ -25,10 +25,6 @@ struct Komut {
   std::variant<AnaIsleyici, ArkaIsleyici> isleyici;
 };
 
-Gorev<Sonuc<Json>> henuz_yok(Baglam&, Json) {
-  co_return Hata{"Bu özellik henüz hazır değil."};
-}
-
 constexpr Arguman kOyun{"oyun", ArgTuru::metin};
 
 const std::array<Komut, 11>& tablo() {
@@ -39,10 +35,10 @@ const std::array<Komut, 11>& tablo() {
       {"json_al", {{"yol", ArgTuru::metin}}, ArkaIsleyici{json_al}},
       {"kur", {kOyun, {"onar", ArgTuru::mantik}}, ArkaIsleyici{kur}},
       {"iptal", {kOyun}, AnaIsleyici{iptal}},
-      {"oyna", {kOyun}, ArkaIsleyici{henuz_yok}},
-      {"kaldir", {kOyun}, AnaIsleyici{nullptr}},
-      {"klasoru_ac", {kOyun}, AnaIsleyici{nullptr}},
-      {"baglanti_ac", {{"adres", ArgTuru::metin}}, AnaIsleyici{nullptr}},
+      {"oyna", {kOyun}, ArkaIsleyici{oyna}},
+      {"kaldir", {kOyun}, AnaIsleyici{kaldir}},
+      {"klasoru_ac", {kOyun}, AnaIsleyici{klasoru_ac}},
+      {"baglanti_ac", {{"adres", ArgTuru::metin}}, AnaIsleyici{baglanti_ac}},
       {"kurulum_koku_ayarla", {{"yol", ArgTuru::metin}}, AnaIsleyici{kurulum_koku_ayarla}},
   }};
   return t;

@@ -1,0 +1,58 @@
+// kaldir: removes the files the launcher installed for a game (those its local manifest
+// lists), its ".launcher" folder, the install folder when nothing else is left in it, and the
+// game's record. Files the game wrote itself (saves, settings) stay where they are.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kurulum/manifest.hpp"
+#include "kurulum/uygulama.hpp"
+#include "lib/hata_metni.hpp"
+#include "lib/kayitlar.hpp"
+#include "lib/komut.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Deletes the listed files in the manifest's order, pruning the folders they leave empty. The
+// first file that cannot be deleted stops the walk: later files stay, and so does the rest.
+Sonuc<void> oyun_dosyalarini_sil(const fs::path& klasor, const Manifest& m) {
+  for (const Dosya& d : m.dosyalar) {
+    fs::path yol = klasor / d.yol;
+    // A file already gone counts as deleted, also when a folder on its way has become a file.
+    if (::unlink(yol.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+      return Hata{dosya_hatasi("Dosya silinemedi (oyun açık olabilir)", errno)};
+    }
+    bos_klasorleri_buda(klasor, yol.parent_path());
+  }
+  return {};
+}
+
+}  // namespace
+
+Sonuc<Json> kaldir(Baglam& b, const Json& arg) {
+  const std::string oyun = arg.at("oyun").get<std::string>();
+  if (b.durum.is_var(oyun)) return Hata{"Önce süren işlemi durdur."};
+
+  Kayitlar kayitlar = kayitlari_oku();
+  if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {
+    const fs::path klasor = it->second.klasor;
+    // Without a readable local manifest nothing says which files are the game's: they stay.
+    if (auto m = yerel_manifest_oku(klasor)) {
+      if (auto s = oyun_dosyalarini_sil(klasor, *m); !s) return std::move(s).hatayi_al();
+    }
+    std::error_code yok_say;
+    fs::remove_all(klasor / ".launcher", yok_say);
+    ::rmdir(klasor.c_str());
+  }
+
+  // Written even without an entry to remove: a damaged file becomes a valid, empty one.
+  auto s = kayitlari_guncelle(b.durum, [&](Kayitlar& k) { k.erase(oyun); });
+  if (!s) return std::move(s).hatayi_al();
+  return Json(nullptr);
+}
+
+}  // namespace oskan
