@@ -73,9 +73,7 @@ class KaldirTest : public ::testing::Test {
   fs::path kur(const std::vector<OyunDosyasi>& dosyalar, const std::string& oyun = "fernquarry") {
     surum_yayinla(o.sunucu_klasoru(), oyun, "1.0", dosyalar);
     katalog_yaz(o.sunucu_klasoru(), Json::array({kurulu_oyun(oyun, "1.0", "Fern Quarry")}));
-    auto c = o.cagir("kur", {{"oyun", oyun}, {"onar", false}});
-    EXPECT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
-    Json son = o.kabuk.son_olay_bekle(oyun);
+    Json son = o.kur_bekle(oyun);
     EXPECT_EQ(son.value("tur", ""), "bitti") << son.dump();
     return o.ev.veri() / "Oyunlar" / "Fern Quarry";
   }

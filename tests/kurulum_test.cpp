@@ -44,14 +44,7 @@ class KurulumTest : public ::testing::Test {
   Cevap kur_baslat(const std::string& oyun, bool onar = false) {
     return o.cagir("kur", {{"oyun", oyun}, {"onar", onar}});
   }
-  // Starts a job and waits for its final payload.
-  Json kur(const std::string& oyun, bool onar = false) {
-    auto c = kur_baslat(oyun, onar);
-    EXPECT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
-    if (c.tur != Cevap::Tur::deger) return nullptr;
-    EXPECT_TRUE(c.deger.is_null());
-    return o.kabuk.son_olay_bekle(oyun);
-  }
+  Json kur(const std::string& oyun, bool onar = false) { return o.kur_bekle(oyun, onar); }
   Json kurulumlar() { return o.cagir("kurulumlar_al").deger; }
 
   // Every file of the manifest is on disk with its exact bytes.

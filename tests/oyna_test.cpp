@@ -63,9 +63,7 @@ class OynaTest : public ::testing::Test {
     Json oyunlar = diger;
     oyunlar.push_back(kurulu_oyun(oyun, "1.0"));
     katalog(oyunlar);
-    auto c = o.cagir("kur", {{"oyun", oyun}, {"onar", false}});
-    EXPECT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
-    Json son = o.kabuk.son_olay_bekle(oyun);
+    Json son = o.kur_bekle(oyun);
     EXPECT_EQ(son.value("tur", ""), "bitti") << son.dump();
     return o.ev.veri() / "Oyunlar" / oyun;
   }

@@ -1,5 +1,7 @@
 #include "ortak/komut_ortami.hpp"
 
+#include <gtest/gtest.h>
+
 namespace oskan::test {
 
 void TestKabugu::olay_gonder(const std::string& ad, const Json& yuk) {
@@ -58,6 +60,15 @@ Json TestKabugu::son_olay_bekle(const std::string& oyun, std::chrono::millisecon
 std::vector<Json> TestKabugu::olaylar() {
   std::lock_guard k(kilit);
   return hepsi_;
+}
+
+Json KomutOrtami::kur_bekle(const std::string& oyun, bool onar) {
+  auto c = cagir("kur", {{"oyun", oyun}, {"onar", onar}});
+  if (c.tur != Cevap::Tur::deger) {
+    ADD_FAILURE() << "kur " << oyun << ": " << c.metin;
+    return nullptr;
+  }
+  return kabuk.son_olay_bekle(oyun);
 }
 
 KomutOrtami::KomutOrtami(sunucu::IstemciAyarlari ayarlar)

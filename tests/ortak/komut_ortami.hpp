@@ -47,6 +47,8 @@ class KomutOrtami {
     return komut(tablo, ad, arg);
   }
   std::filesystem::path sunucu_klasoru() const { return ev.kok() / "sunucu"; }
+  // Starts kur for a game and waits for the job's final payload (null when kur refused).
+  Json kur_bekle(const std::string& oyun, bool onar = false);
 
   GeciciEv ev;
   TestSunucusu sunucu;
