@@ -1,12 +1,19 @@
 // oskan-ornek-oyun: makes the files of a sample game from a fixed seed, for the demo content
 // and the benchmarks. The same arguments always give the same bytes.
-//   oskan-ornek-oyun --cikti KLASOR --boyut MIB [--tohum N] [--ad fernquarry]
+//   oskan-ornek-oyun --cikti KLASOR --boyut MIB [--tohum N] [--ad fernquarry] [--dosya N]
 //   oskan-ornek-oyun --cikti KLASOR --degistir ESKI-KLASOR [--tohum N] [--oran 5]
+//                    [--duzenleme daginik|kumeli]
+// Three large packs hold 70 % of the bytes; the rest is split into small files, a few dozen
+// by default or about --dosya of them (2 KiB up to about a MiB, most of them small).
 // The second form makes the next version of a game: edits in place, bytes inserted in the
 // middle of the largest file, one file added and one dropped, about --oran percent changed.
+// "daginik" edits spread small edits over every file above 1 MiB; "kumeli" edits a few dozen
+// runs of 256 KiB to 4 MiB, as a patch that replaces some assets does, and prints the number
+// of bytes that changed.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -90,7 +97,18 @@ std::string program(const std::string& ad, const std::string& surum) {
          "if command -v notify-send >/dev/null 2>&1; then notify-send '" + ad + "' 'Oyun başladı'; fi\n";
 }
 
-int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::string& ad) {
+// The upper bound b of sizes drawn log-uniformly from [a, b] so that their mean is `ortalama`.
+double log_tekduze_ust(double a, double ortalama) {
+  double alt = a * 1.0001, ust = std::max(a * 2, ortalama * 64);
+  for (int i = 0; i < 200; ++i) {
+    double b = (alt + ust) / 2;
+    ((b - a) / std::log(b / a) < ortalama ? alt : ust) = b;
+  }
+  return (alt + ust) / 2;
+}
+
+int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::string& ad,
+              uint64_t dosya_sayisi) {
   Uretec r(tohum);
   uint64_t toplam = mib << 20;
   std::vector<std::pair<std::string, uint64_t>> dosyalar = {
@@ -100,8 +118,16 @@ int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::st
   };
   uint64_t kalan = toplam - toplam * 70 / 100;
   const char* klasorler[] = {"veri/haritalar", "veri/modeller", "veri/dokular/kucuk", "veri/metin"};
+  const double en_az = 2048;
+  const double en_cok =
+      dosya_sayisi ? log_tekduze_ust(en_az, static_cast<double>(kalan) / dosya_sayisi) : 0;
   for (int i = 0; kalan > 0; ++i) {
-    uint64_t n = std::min<uint64_t>(kalan, 2048 + r.aralik(std::max<uint64_t>(1, toplam / 40)));
+    uint64_t boyut = 2048 + r.aralik(std::max<uint64_t>(1, toplam / 40));
+    if (dosya_sayisi) {
+      double t = static_cast<double>(r.aralik(1 << 30)) / (1 << 30);
+      boyut = static_cast<uint64_t>(en_az * std::pow(en_cok / en_az, t));
+    }
+    uint64_t n = std::min<uint64_t>(kalan, boyut);
     dosyalar.push_back({std::string(klasorler[i % 4]) + "/parca-" + std::to_string(i) + ".dat", n});
     kalan -= n;
   }
@@ -115,7 +141,36 @@ int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::st
   return 0;
 }
 
-int degistir(const fs::path& cikti, const fs::path& eski, uint64_t tohum, uint64_t oran) {
+struct Duzenleme {
+  uint64_t konum = 0, uzunluk = 0;
+};
+
+// Runs of 256 KiB to 4 MiB at places drawn in proportion to the files' sizes, until `butce`
+// bytes are covered; a run that would pass the end of its file is cut there.
+std::map<fs::path, std::vector<Duzenleme>> kumeli_duzenlemeler(
+    const std::vector<std::pair<fs::path, uint64_t>>& adaylar, uint64_t butce, Uretec& r) {
+  std::map<fs::path, std::vector<Duzenleme>> sonuc;
+  uint64_t toplam = 0;
+  for (auto& [d, b] : adaylar) toplam += b;
+  while (butce > 0 && toplam > 0) {
+    uint64_t n = std::min<uint64_t>(butce, (256 << 10) + r.aralik(3840 << 10));
+    uint64_t genel = r.aralik(toplam);
+    for (auto& [d, b] : adaylar) {
+      if (genel >= b) {
+        genel -= b;
+        continue;
+      }
+      uint64_t uzunluk = std::min<uint64_t>(n, b - genel);
+      sonuc[d].push_back({genel, uzunluk});
+      butce -= uzunluk;
+      break;
+    }
+  }
+  return sonuc;
+}
+
+int degistir(const fs::path& cikti, const fs::path& eski, uint64_t tohum, uint64_t oran,
+             bool kumeli) {
   Uretec r(tohum + 7777);
   std::vector<fs::path> dosyalar;
   uint64_t toplam = 0;
@@ -137,14 +192,36 @@ int degistir(const fs::path& cikti, const fs::path& eski, uint64_t tohum, uint64
   for (auto& d : dosyalar) {
     if (d.string().find("parca-") != std::string::npos) dusen = d;
   }
+  auto program_mi = [](const fs::path& d) {
+    return d.filename() == d.parent_path().filename() || d.parent_path() == "bin";
+  };
   uint64_t butce = toplam * oran / 100;
   uint64_t ekleme = std::min<uint64_t>(butce / 5, 4 << 20);
+  uint64_t eklenen = std::max<uint64_t>(butce / 20, 4096);
+  std::map<fs::path, std::vector<Duzenleme>> duzenlemeler;
+  if (kumeli) {
+    std::vector<std::pair<fs::path, uint64_t>> adaylar;
+    for (auto& d : dosyalar) {
+      if (d != dusen && !program_mi(d) && d.parent_path() != "") {
+        adaylar.push_back({d, fs::file_size(eski / d)});
+      }
+    }
+    duzenlemeler = kumeli_duzenlemeler(adaylar, butce - std::min(butce, ekleme + eklenen), r);
+  }
+  uint64_t degisen = 0;
   for (auto& d : dosyalar) {
     if (d == dusen) continue;
     std::string veri = oku(eski / d);
     bool calistirilabilir = (fs::status(eski / d).permissions() & fs::perms::owner_exec) != fs::perms::none;
-    if (d.filename() == d.parent_path().filename() || d.parent_path() == "bin") {
+    if (program_mi(d)) {
       veri = program(d.filename().string(), "2");
+    } else if (kumeli) {
+      for (const Duzenleme& e : duzenlemeler[d]) {
+        std::string yeni(e.uzunluk, '\0');
+        doldur(yeni, r, 0);
+        veri.replace(e.konum, e.uzunluk, yeni);
+        degisen += e.uzunluk;
+      }
     } else if (veri.size() > (1u << 20)) {
       // Edits in place, spread over the file, in proportion to its size.
       uint64_t duzenleme = veri.size() * (oran * 100 - 20) / 10000;
@@ -155,18 +232,22 @@ int degistir(const fs::path& cikti, const fs::path& eski, uint64_t tohum, uint64
         doldur(yeni, r, 0);
         veri.replace(konum, n, yeni);
         duzenleme -= n;
+        degisen += n;
       }
-      if (d == en_buyuk) {
-        std::string ek(ekleme, '\0');
-        doldur(ek, r, -1);
-        veri.insert(veri.size() / 2 + r.aralik(4096), ek);
-      }
+    }
+    if (d == en_buyuk) {
+      std::string ek(ekleme, '\0');
+      doldur(ek, r, -1);
+      veri.insert(veri.size() / 2 + r.aralik(4096), ek);
+      degisen += ekleme;
     }
     yaz(cikti / d, veri, calistirilabilir);
   }
-  std::string yeni(std::max<uint64_t>(butce / 20, 4096), '\0');
+  std::string yeni(eklenen, '\0');
   doldur(yeni, r, -1);
   yaz(cikti / "veri/eklenti/yeni-bolum.pak", yeni);
+  degisen += eklenen;
+  if (kumeli) std::cout << "degisen_bayt " << degisen << "\n";
   return 0;
 }
 
@@ -177,7 +258,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) a[argv[i]] = argv[i + 1];
   if (!a.count("--cikti") || (!a.count("--boyut") && !a.count("--degistir"))) {
     std::cerr << "kullanım: oskan-ornek-oyun --cikti KLASOR (--boyut MIB | --degistir ESKI) "
-                 "[--tohum N] [--ad AD] [--oran YUZDE]\n";
+                 "[--tohum N] [--ad AD] [--dosya N] [--oran YUZDE] [--duzenleme daginik|kumeli]\n";
     return 2;
   }
   fs::path cikti = a["--cikti"];
@@ -188,7 +269,14 @@ int main(int argc, char** argv) {
   }
   uint64_t tohum = a.count("--tohum") ? std::stoull(a["--tohum"]) : 1;
   if (a.count("--degistir")) {
-    return degistir(cikti, a["--degistir"], tohum, a.count("--oran") ? std::stoull(a["--oran"]) : 5);
+    std::string kip = a.count("--duzenleme") ? a["--duzenleme"] : "daginik";
+    if (kip != "daginik" && kip != "kumeli") {
+      std::cerr << "oskan-ornek-oyun: --duzenleme daginik ya da kumeli olmalı\n";
+      return 2;
+    }
+    return degistir(cikti, a["--degistir"], tohum, a.count("--oran") ? std::stoull(a["--oran"]) : 5,
+                    kip == "kumeli");
   }
-  return yeni_oyun(cikti, std::stoull(a["--boyut"]), tohum, a.count("--ad") ? a["--ad"] : "oyun");
+  return yeni_oyun(cikti, std::stoull(a["--boyut"]), tohum, a.count("--ad") ? a["--ad"] : "oyun",
+                   a.count("--dosya") ? std::stoull(a["--dosya"]) : 0);
 }

@@ -7,6 +7,7 @@
 #include <asio/experimental/channel.hpp>
 #include <cerrno>
 #include <deque>
+#include <optional>
 
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
@@ -40,13 +41,28 @@ Sonuc<void> klasor_olustur(const fs::path& dosya) {
   return {};
 }
 
+// The whole-file SHA-256 of a staged file, fed with its bytes as they reach it: the prefix
+// the resume scan kept, then every appended chunk. It stands for reading the finished file
+// again only while the file is known to hold exactly those bytes (`kesin`); when that is in
+// doubt the finished file is read and hashed as usual.
+struct DosyaOzeti {
+  Sha256Akisi akis;
+  uint64_t bayt = 0;
+  bool kesin = true;
+};
+
+struct Tarama {
+  size_t dogru = 0;  // leading chunks that are right
+  DosyaOzeti ozet;
+};
+
 // How many leading chunks of a staged file are already right; the file is cut after them.
-size_t devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>& yazilan) {
+Tarama devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>& yazilan) {
+  Tarama t;
   int fd = ::open(yol.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return t;
   struct stat bilgi {};
   uint64_t boyut = ::fstat(fd, &bilgi) == 0 ? static_cast<uint64_t>(bilgi.st_size) : 0;
-  size_t dogru = 0;
   uint64_t son = 0;
   std::string tampon;
   for (const Parca& p : d.parcalar) {
@@ -60,18 +76,25 @@ size_t devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>
       okunan += static_cast<uint64_t>(r);
     }
     if (okunan != p.n || sha256(tampon) != p.h) break;
+    t.ozet.akis.ekle(tampon);
     son += p.n;
-    ++dogru;
+    ++t.dogru;
   }
-  while (::ftruncate(fd, static_cast<off_t>(son)) != 0 && errno == EINTR) {
+  int kesildi;
+  while ((kesildi = ::ftruncate(fd, static_cast<off_t>(son))) != 0 && errno == EINTR) {
   }
+  t.ozet.bayt = son;
+  t.ozet.kesin = kesildi == 0 ||
+                 (::fstat(fd, &bilgi) == 0 && static_cast<uint64_t>(bilgi.st_size) == son);
   yazilan += son;
   ::close(fd);
-  return dogru;
+  return t;
 }
 
-// Hashes a finished staged file; a wrong one is deleted so the next job fetches it again.
-Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d) {
+// Checks a finished staged file against its SHA-256; a wrong one is deleted so the next job
+// fetches it again. `bilinen` is the digest of the bytes known to be in the file, when they
+// are known; otherwise the file is read.
+Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d, std::optional<std::string> bilinen) {
   fs::path yol = is.hazirlik() / d.yol;
   if (d.boyut == 0) {
     if (auto s = klasor_olustur(yol); !s) return s;
@@ -79,9 +102,17 @@ Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d) {
     if (fd < 0) return Hata{dosya_hatasi(kYazilamadi, errno)};
     ::close(fd);
   }
-  auto ozet = dosya_ozeti(yol, nullptr, *is.iptal);
-  if (!ozet) return std::move(ozet).hatayi_al();
-  if (*ozet != d.sha256) {
+  std::string ozet;
+  if (bilinen) {
+    // The cancel test of the first read stays.
+    if (is.iptal_edildi()) return Hata{kIptalIsareti};
+    ozet = std::move(*bilinen);
+  } else {
+    auto okunan = dosya_ozeti(yol, nullptr, *is.iptal);
+    if (!okunan) return std::move(okunan).hatayi_al();
+    ozet = std::move(*okunan);
+  }
+  if (ozet != d.sha256) {
     std::error_code h;
     fs::remove(yol, h);
     return Hata{"Bir dosya doğrulanamadı; tekrar dene."};
@@ -94,7 +125,10 @@ class Yazici {
  public:
   ~Yazici() { kapat(); }
 
-  Sonuc<void> ekle(size_t dosya, const fs::path& yol, std::string_view veri) {
+  // `kesin` turns false unless the file opens with the length `onceki` of the bytes already
+  // accounted for, or when a write fails part-way.
+  Sonuc<void> ekle(size_t dosya, const fs::path& yol, std::string_view veri, uint64_t onceki,
+                   bool& kesin) {
     if (acik_ != dosya || fd_ < 0) {
       if (auto s = klasor_olustur(yol); !s) return s;
       int yeni = ::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -102,32 +136,60 @@ class Yazici {
       kapat();
       fd_ = yeni;
       acik_ = dosya;
+      struct stat bilgi {};
+      if (::fstat(fd_, &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != onceki) {
+        kesin = false;
+      }
+      konum_ = onceki;
+      geri_yazilan_ = konum_;
     }
-    while (!veri.empty()) {
-      ssize_t n = ::write(fd_, veri.data(), veri.size());
+    std::string_view yazilacak = veri;
+    while (!yazilacak.empty()) {
+      ssize_t n = ::write(fd_, yazilacak.data(), yazilacak.size());
       if (n < 0) {
         if (errno == EINTR) continue;
+        kesin = false;
         return Hata{dosya_hatasi(kYazilamadi, errno)};
       }
-      veri.remove_prefix(static_cast<size_t>(n));
+      yazilacak.remove_prefix(static_cast<size_t>(n));
     }
+    konum_ += veri.size();
+    geri_yazmayi_baslat();
     return {};
   }
 
-  Sonuc<void> bitir() {
+  // Flushes and closes the file; `kesin` turns false if its length is not what was appended.
+  Sonuc<void> bitir(bool& kesin) {
     int hata = diske_yaz(fd_) == 0 ? 0 : errno;
+    struct stat bilgi {};
+    if (::fstat(fd_, &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) kesin = false;
     kapat();
     if (hata) return Hata{dosya_hatasi(kYazilamadi, hata)};
     return {};
   }
 
  private:
+  // Hands every few written MiB to the kernel's write-back at once instead of leaving them
+  // all for the flush at the end of the file, so the disk works while later chunks arrive.
+  // Only a start: the flush of the finished file is what makes it durable.
+  void geri_yazmayi_baslat() {
+#ifdef __linux__
+    constexpr uint64_t kAdim = 8 << 20;
+    if (konum_ - geri_yazilan_ < kAdim) return;
+    ::sync_file_range(fd_, static_cast<off_t>(geri_yazilan_),
+                      static_cast<off_t>(konum_ - geri_yazilan_), SYNC_FILE_RANGE_WRITE);
+    geri_yazilan_ = konum_;
+#endif
+  }
+
   void kapat() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
   int fd_ = -1;
   size_t acik_ = SIZE_MAX;
+  uint64_t konum_ = 0;         // length of the open file
+  uint64_t geri_yazilan_ = 0;  // write-back started up to here
 };
 
 using Kanal = asio::experimental::channel<void(asio::error_code, Sonuc<std::string>)>;
@@ -140,6 +202,7 @@ struct Ucustaki {
 }  // namespace
 
 Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<size_t> liste) {
+  using namespace asio::experimental::awaitable_operators;
   Ilerleme& ilerleme = *is->ilerleme;
   ilerleme.asama_ayarla("indirme");
   auto baglam = std::make_shared<GetirmeBaglami>();
@@ -158,13 +221,21 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   ilerleme.yazilacak = yazilacak;
 
   auto tara = [is, &dosyalar] {
-    std::vector<size_t> k;
+    std::vector<Tarama> k;
+    k.reserve(dosyalar.size());
     for (const Dosya* d : dosyalar) {
       k.push_back(devam_taramasi(is->hazirlik() / d->yol, *d, is->ilerleme->yazilan));
     }
     return k;
   };
-  auto korunan = co_await is->calisma.engelle(std::move(tara));
+  std::vector<Tarama> taranan = co_await is->calisma.engelle(std::move(tara));
+  std::vector<size_t> korunan(dosyalar.size());
+  std::vector<DosyaOzeti> ozetler(dosyalar.size());
+  for (size_t i = 0; i < dosyalar.size(); ++i) {
+    korunan[i] = taranan[i].dogru;
+    ozetler[i] = std::move(taranan[i].ozet);
+  }
+  taranan.clear();
 
   std::vector<ParcaOgesi> ogeler;
   std::vector<size_t> kalan(dosyalar.size());
@@ -181,7 +252,13 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
 
   for (size_t i = 0; i < dosyalar.size(); ++i) {
     if (kalan[i] != 0) continue;
-    auto bitir = [is, d = dosyalar[i]] { return sonlandir(*is, *d); };
+    std::optional<std::string> bilinen;
+    if (dosyalar[i]->boyut > 0 && ozetler[i].kesin && ozetler[i].bayt == dosyalar[i]->boyut) {
+      bilinen = ozetler[i].akis.bitir();
+    }
+    auto bitir = [is, d = dosyalar[i], bilinen = std::move(bilinen)]() mutable {
+      return sonlandir(*is, *d, std::move(bilinen));
+    };
     auto s = co_await is->calisma.engelle(std::move(bitir));
     if (!s) co_return s;
   }
@@ -224,14 +301,34 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     const ParcaOgesi& oge = ogeler[tuketilen];
     const Dosya& d = *dosyalar[oge.dosya];
     bool son_parca = --kalan[oge.dosya] == 0;
-    auto yaz = [is, yazici, &oge, &d, son_parca, veri = std::move(veri).deger()]() -> Sonuc<void> {
-          if (auto s = yazici->ekle(oge.dosya, is->hazirlik() / d.yol, veri); !s) return s;
-          is->ilerleme->yazilan += veri.size();
-          if (!son_parca) return {};
-          if (auto s = yazici->bitir(); !s) return s;
-          return sonlandir(*is, d);
+    // The append (with the flush after a file's last chunk) and the whole-file hash of the
+    // same bytes run side by side; the file is checked once both are done.
+    DosyaOzeti& ozet = ozetler[oge.dosya];
+    auto parca = std::make_shared<const std::string>(std::move(veri).deger());
+    auto yaz = [is, yazici, &oge, &d, &ozet, son_parca, parca]() -> Sonuc<void> {
+      auto s = yazici->ekle(oge.dosya, is->hazirlik() / d.yol, *parca, ozet.bayt, ozet.kesin);
+      if (!s) return s;
+      is->ilerleme->yazilan += parca->size();
+      if (!son_parca) return {};
+      return yazici->bitir(ozet.kesin);
+    };
+    auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
+    auto yazma = is->calisma.engelle(std::move(yaz));
+    auto ozetleme = is->calisma.engelle(std::move(ozetle));
+    auto ikisi = std::move(yazma) && std::move(ozetleme);
+    Sonuc<void> s = co_await std::move(ikisi);
+    if (s) {
+      ozet.bayt += parca->size();
+      parca.reset();
+      if (son_parca) {
+        std::optional<std::string> bilinen;
+        if (ozet.kesin && ozet.bayt == d.boyut) bilinen = ozet.akis.bitir();
+        auto bitir = [is, &d, bilinen = std::move(bilinen)]() mutable {
+          return sonlandir(*is, d, std::move(bilinen));
         };
-    auto s = co_await is->calisma.engelle(std::move(yaz));
+        s = co_await is->calisma.engelle(std::move(bitir));
+      }
+    }
     if (!s) {
       birak();
       co_return s;

@@ -41,6 +41,31 @@ std::string sha256(std::string_view bayt) {
   return onaltilik(ozet, n);
 }
 
+Sha256Akisi::Sha256Akisi() : ctx_(EVP_MD_CTX_new()) {
+  EVP_DigestInit_ex(ctx_, sha256_md(), nullptr);
+}
+
+Sha256Akisi::~Sha256Akisi() { EVP_MD_CTX_free(ctx_); }
+
+Sha256Akisi& Sha256Akisi::operator=(Sha256Akisi&& o) noexcept {
+  if (this != &o) {
+    EVP_MD_CTX_free(ctx_);
+    ctx_ = o.ctx_;
+    o.ctx_ = nullptr;
+  }
+  return *this;
+}
+
+void Sha256Akisi::ekle(std::string_view bayt) { EVP_DigestUpdate(ctx_, bayt.data(), bayt.size()); }
+
+std::string Sha256Akisi::bitir() {
+  unsigned char ozet[32];
+  unsigned int n = 0;
+  EVP_DigestFinal_ex(ctx_, ozet, &n);
+  EVP_DigestInit_ex(ctx_, sha256_md(), nullptr);
+  return onaltilik(ozet, n);
+}
+
 Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uint64_t>* sayac,
                                const std::atomic<bool>& iptal) {
   constexpr const char* baglam = "Dosya okunamadı";
@@ -50,7 +75,6 @@ Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uin
     int fd;
     ~Kapat() { ::close(fd); }
   } kapat{fd};
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   Baglam ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   EVP_DigestInit_ex(ctx.get(), sha256_md(), nullptr);
   constexpr size_t kTampon = 1 << 20;

@@ -1,5 +1,7 @@
 #pragma once
 // SHA-256 of bytes and of files.
+#include <openssl/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +14,24 @@ namespace oskan {
 
 // Lower-case hex SHA-256.
 std::string sha256(std::string_view bayt);
+
+// SHA-256 fed piece by piece.
+class Sha256Akisi {
+ public:
+  Sha256Akisi();
+  ~Sha256Akisi();
+  Sha256Akisi(Sha256Akisi&& o) noexcept : ctx_(o.ctx_) { o.ctx_ = nullptr; }
+  Sha256Akisi& operator=(Sha256Akisi&& o) noexcept;
+  Sha256Akisi(const Sha256Akisi&) = delete;
+  Sha256Akisi& operator=(const Sha256Akisi&) = delete;
+
+  void ekle(std::string_view bayt);
+  // Lower-case hex digest of everything fed so far; the object starts over afterwards.
+  std::string bitir();
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
 
 // Hashes a file through one 1 MiB buffer, testing the cancel flag before every read and
 // adding each read to `sayac` when given. Failures: "Dosya okunamadı" through the file error

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+// For the decoder's stable-output parameter, which the shared library of the same version
+// takes like any other parameter.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <algorithm>
@@ -68,8 +71,17 @@ ParcaDizini parca_dizini_kur(const fs::path& klasor, const Manifest* eski, const
 }
 
 std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
-  std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> ctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
-  if (!ctx) return std::nullopt;
+  // One decoder per blocking-pool thread, reset before every body: no allocation per chunk.
+  using Cozucu = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
+  thread_local Cozucu ctx(nullptr, ZSTD_freeDCtx);
+  if (!ctx) {
+    ctx.reset(ZSTD_createDCtx());
+    if (!ctx) return std::nullopt;
+  }
+  ZSTD_DCtx_reset(ctx.get(), ZSTD_reset_session_and_parameters);
+  // The output buffer stays put from the first call to the last, so frames are decoded
+  // straight into it instead of through the decoder's own window.
+  ZSTD_DCtx_setParameter(ctx.get(), ZSTD_d_stableOutBuffer, 1);
   // One byte of room beyond n shows a body that decompresses to more than the chunk.
   std::string cikti(n + 1, '\0');
   ZSTD_inBuffer giris{govde.data(), govde.size(), 0};

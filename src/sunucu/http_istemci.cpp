@@ -172,6 +172,8 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_MAXAGE_CONN, static_cast<long>(ayarlar.bosta_kalma.count()));
     curl_easy_setopt(k, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
     curl_easy_setopt(k, CURLOPT_ERRORBUFFER, i.hata_tamponu);
+    // Bodies of a MiB and more: fewer, larger reads from the socket and fewer callbacks.
+    curl_easy_setopt(k, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(k, CURLOPT_WRITEFUNCTION, govde_yaz);
     curl_easy_setopt(k, CURLOPT_WRITEDATA, &i);
     curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_oku);
