@@ -34,7 +34,9 @@ class YinelemeIzleyici {
       case E::key: {
         auto& k = katmanlar_.back();
         k.anahtar = ayrisan.get<std::string>();
-        if (!k.anahtarlar.insert(k.anahtar).second) yinelenen_.insert(k.yol + "/" + k.anahtar);
+        if (!k.anahtarlar.insert(k.anahtar).second) {
+          yinelenen_.insert(k.yol + "/" + json_yer_parcasi(k.anahtar));
+        }
         break;
       }
       case E::object_end:
@@ -61,7 +63,7 @@ class YinelemeIzleyici {
   std::string cocuk_yolu() const {
     if (katmanlar_.empty()) return "";
     const auto& k = katmanlar_.back();
-    return k.yol + "/" + (k.dizi ? std::to_string(k.sira) : k.anahtar);
+    return k.yol + "/" + (k.dizi ? std::to_string(k.sira) : json_yer_parcasi(k.anahtar));
   }
   void deger_bitti() {
     if (!katmanlar_.empty() && katmanlar_.back().dizi) ++katmanlar_.back().sira;
@@ -72,6 +74,21 @@ class YinelemeIzleyici {
 };
 
 }  // namespace
+
+std::string json_yer_parcasi(std::string_view ad) {
+  std::string s;
+  s.reserve(ad.size());
+  for (char c : ad) {
+    if (c == '~') {
+      s += "~0";
+    } else if (c == '/') {
+      s += "~1";
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
 
 Sonuc<JsonBelge> json_oku(std::string_view metin) {
   if (metin.substr(0, 3) == "\xEF\xBB\xBF") {

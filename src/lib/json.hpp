@@ -12,13 +12,17 @@ namespace oskan {
 
 using Json = nlohmann::ordered_json;
 
-// A parsed document plus the places where an object repeated a member. Places are written
-// like JSON pointers without escaping: "/dosyalar/2/yol".
+// A parsed document plus the places where an object repeated a member. Places are JSON
+// pointers: "/dosyalar/2/yol", with "~" and "/" inside a member name written "~0" and "~1"
+// (json_yer_parcasi), so that a name holding "/" cannot pass for a deeper place.
 struct JsonBelge {
   Json deger;
   std::set<std::string> yinelenen;
   bool yinelendi(const std::string& yer) const { return yinelenen.count(yer) != 0; }
 };
+
+// A member name as one token of a place: "~" becomes "~0", "/" becomes "~1".
+std::string json_yer_parcasi(std::string_view ad);
 
 // Parses exactly one JSON value (white space around it allowed, nothing else, no byte-order
 // mark). The failure is the reader's one-line description of the fault.

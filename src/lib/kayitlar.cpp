@@ -22,8 +22,9 @@ Kayitlar kayitlari_oku() {
   if (!belge || !belge->deger.is_object()) return {};
   Kayitlar kayitlar;
   for (const auto& [oyun, deger] : belge->deger.items()) {
-    if (!deger.is_object() || belge->yinelendi("/" + oyun + "/klasor") ||
-        belge->yinelendi("/" + oyun + "/surum")) {
+    std::string yer = "/" + json_yer_parcasi(oyun);
+    if (!deger.is_object() || belge->yinelendi(yer + "/klasor") ||
+        belge->yinelendi(yer + "/surum")) {
       return {};
     }
     auto klasor = deger.find("klasor");
