@@ -271,9 +271,11 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   auto doldur = [&] {
     while (bekleyen.size() < kAyniAndaParca && siradaki < ogeler.size()) {
       Ucustaki u{std::make_shared<Kanal>(yurutucu, 1), std::make_shared<asio::cancellation_signal>()};
+      // The task holds its cancellation signal too: Asio keeps the task's cancellation state
+      // inside it, and a dropped task still completes after the stage has let go of it.
       asio::co_spawn(
           yurutucu,
-          [oge = ogeler[siradaki], baglam, kanal = u.kanal]() -> Gorev<void> {
+          [oge = ogeler[siradaki], baglam, kanal = u.kanal, iptal = u.iptal]() -> Gorev<void> {
             auto sonuc = co_await parca_getir(oge, baglam);
             kanal->try_send(asio::error_code{}, std::move(sonuc));
           },

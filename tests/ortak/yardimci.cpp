@@ -152,6 +152,8 @@ void CalisanSurec::sinyal(int sinyal_no) {
   if (ic_->pid > 0) ::kill(ic_->pid, sinyal_no);
 }
 
+int CalisanSurec::pid() const { return ic_->pid; }
+
 std::string CalisanSurec::simdiki_cikti() {
   std::lock_guard k(ic_->kilit);
   return ic_->cikti;

@@ -79,6 +79,8 @@ class CalisanSurec {
   SurecSonucu bekle();
   // The output so far (thread-safe snapshot).
   std::string simdiki_cikti();
+  // The process id (-1 when it could not be started); valid until bekle() has returned.
+  int pid() const;
 
  private:
   struct Ic;

@@ -1,0 +1,31 @@
+// Fuzz target: the safe relative path rule (guvenli_goreli_yol). Checked on every input:
+//   - it agrees with a reference written here from the rule's description;
+//   - a path it accepts, joined to an install folder and normalised, stays strictly inside that
+//     folder and outside its ".launcher" folder.
+#include <cstdint>
+
+#include "fuzz/ortak.hpp"
+#include "kurulum/guvenli_yol.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
+  std::string_view yol = oskan::fuzz::metin(veri, boyut);
+  bool guvenli = oskan::guvenli_goreli_yol(yol);
+  if (guvenli != oskan::fuzz::referans_guvenli_yol(yol)) {
+    oskan::fuzz::bulgu(std::string("guvenli_goreli_yol ") + (guvenli ? "accepted" : "refused") +
+                       " a path the rule " + (guvenli ? "refuses" : "accepts"));
+  }
+  if (guvenli) {
+    namespace fs = std::filesystem;
+    const fs::path kok = "/oyunlar/fernquarry";
+    fs::path tam = (kok / fs::path(std::string(yol))).lexically_normal();
+    fs::path goreli = tam.lexically_relative(kok);
+    if (goreli.empty() || *goreli.begin() == ".." || *goreli.begin() == "." ||
+        tam.is_relative()) {
+      oskan::fuzz::bulgu("an accepted path leaves the install folder: " + tam.string());
+    }
+    if (*goreli.begin() == ".launcher") {
+      oskan::fuzz::bulgu("an accepted path reaches into .launcher: " + tam.string());
+    }
+  }
+  return 0;
+}
