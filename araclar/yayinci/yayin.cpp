@@ -34,35 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string onaltilik(const unsigned char* b, size_t n) {
-  static const char r[] = "0123456789abcdef";
-  std::string s(n * 2, '0');
-  for (size_t i = 0; i < n; ++i) {
-    s[2 * i] = r[b[i] >> 4];
-    s[2 * i + 1] = r[b[i] & 15];
-  }
-  return s;
-}
-
-// SHA-256 over bytes that arrive piece by piece.
-class Sha256Akisi {
- public:
-  Sha256Akisi() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
-  ~Sha256Akisi() { EVP_MD_CTX_free(ctx_); }
-  Sha256Akisi(const Sha256Akisi&) = delete;
-  Sha256Akisi& operator=(const Sha256Akisi&) = delete;
-  void ekle(std::string_view b) { EVP_DigestUpdate(ctx_, b.data(), b.size()); }
-  std::string bitir() {
-    unsigned char ozet[32];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx_, ozet, &n);
-    return onaltilik(ozet, n);
-  }
-
- private:
-  EVP_MD_CTX* ctx_;
-};
-
 struct KaynakDosya {
   std::string yol;  // relative, "/"-separated
   fs::path tam;
