@@ -178,9 +178,10 @@ struct Oldurme {
   std::string tarif;
   std::function<bool(int pid)> kosul;
   // When set, the driver runs under strace, which kills it on entering the n-th call of this
-  // system call on any one thread. The apply stage renames every finished file on one thread,
-  // and the check stage hashes on one thread in 1 MiB reads, so this stops a stage at an exact
-  // point however busy the machine is (a polled condition may see the point too late).
+  // system call on any one thread. The apply stage renames (renameat) every finished file on
+  // one thread, and the check stage hashes on one thread in 1 MiB reads, so this stops a stage
+  // at an exact point however busy the machine is (a polled condition may see the point too
+  // late).
   std::string cagri;
   int kacinci = 0;
 };
@@ -290,7 +291,7 @@ class CokmeTest : public ::testing::Test {
                                                  std::max(3, tasinacak * 9 / 10))(rastgele_uretec);
       return {Asama::uygulama,
               "before rename " + std::to_string(n) + " of " + std::to_string(tasinacak),
-              [](int) { return false; }, "rename", n};
+              [](int) { return false; }, "renameat", n};
     }
     // Without strace: as soon as a given file is in place (the kill lands a little later).
     std::string y = henuz_olmayan(yollar, klasor());

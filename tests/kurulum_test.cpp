@@ -8,8 +8,7 @@
 
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
-#include "ortak/komut_ortami.hpp"
-#include "ortak/oyun_yayini.hpp"
+#include "ortak/kurulum_ortami.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -17,55 +16,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint64_t kParca = 64 * 1024;
-
-class KurulumTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!gelistirme_imzalayicisi()) GTEST_SKIP() << "built with a maker's key";
-    o.durum.yeniden_deneme_tabani = 1ms;
-  }
-
-  fs::path agac() const { return o.sunucu_klasoru(); }
-  fs::path kok() const { return o.ev.veri() / "Oyunlar"; }
-
-  // Publishes a version and announces it in the catalog.
-  Manifest yayinla(const std::string& oyun, const std::string& surum,
-                   const std::vector<OyunDosyasi>& dosyalar, const std::string& ad = "") {
-    auto m = surum_yayinla(agac(), oyun, surum, dosyalar, kParca);
-    katalog[oyun] = kurulu_oyun(oyun, surum, ad);
-    Json oyunlar = Json::array();
-    for (auto& [id, girdi] : katalog) oyunlar.push_back(girdi);
-    katalog_yaz(agac(), oyunlar);
-    return m;
-  }
-
-  Cevap kur_baslat(const std::string& oyun, bool onar = false) {
-    return o.cagir("kur", {{"oyun", oyun}, {"onar", onar}});
-  }
-  Json kur(const std::string& oyun, bool onar = false) { return o.kur_bekle(oyun, onar); }
-  Json kurulumlar() { return o.cagir("kurulumlar_al").deger; }
-
-  // Every file of the manifest is on disk with its exact bytes.
-  void agac_dogru(const fs::path& klasor, const std::vector<OyunDosyasi>& dosyalar) {
-    for (const auto& f : dosyalar) {
-      ASSERT_TRUE(fs::is_regular_file(klasor / f.yol)) << f.yol;
-      EXPECT_EQ(oku(klasor / f.yol), f.icerik) << f.yol;
-      auto kip = fs::status(klasor / f.yol).permissions() & fs::perms::all;
-      EXPECT_EQ(kip, f.calistirilabilir ? fs::perms(0755) : fs::perms(0644)) << f.yol;
-    }
-  }
-
-  size_t parca_istekleri() {
-    size_t n = 0;
-    for (const auto& i : o.sunucu.istekler()) n += i.yol.find("/parca/") != std::string::npos;
-    return n;
-  }
-
-  KomutOrtami o;
-  std::map<std::string, Json> katalog;
-};
 
 std::vector<OyunDosyasi> ornek_oyun() {
   return {{"bin/fernquarry", rastgele(100000, 1), true},

@@ -1,8 +1,10 @@
 #include "kurulum/denetim.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "kurulum/ozet.hpp"
@@ -10,12 +12,53 @@
 
 namespace oskan {
 
-namespace fs = std::filesystem;
+namespace {
+
+// Opens the install folder (making it when missing) and its staging folder. ".launcher" must
+// be a real folder; whatever stands where the staging folder goes is the launcher's own and is
+// replaced by a new folder.
+Sonuc<void> klasorleri_ac(IsGirdisi& is) {
+  constexpr const char* kBaglam = "Kurulum klasörü oluşturulamadı";
+  int hata = 0;
+  is.kok = OyunKlasoru::ac(is.klasor, true, hata);
+  if (!is.kok) return Hata{dosya_hatasi(kBaglam, hata)};
+  UstKlasor launcher = ust_klasor(is.kok->fd(), ".launcher/yeni", Yurume::olustur);
+  if (!launcher) return Hata{yol_hatasi(kBaglam, launcher)};
+  UstKlasor hazirlik = ust_klasor(launcher.klasor.fd(), "yeni/-", Yurume::temizle);
+  if (!hazirlik) return Hata{dosya_hatasi(kBaglam, hazirlik.hata_no)};
+  is.hazirlik = std::move(hazirlik.klasor);
+  return {};
+}
+
+// Whether the file is in place: a regular file of its listed size, reached without links. A
+// link on the way is an error of its own.
+Sonuc<bool> yerinde_mi(const IsGirdisi& is, const Dosya& d) {
+  UstKlasor u = ust_klasor(is.kok->fd(), d.yol, Yurume::oku);
+  if (!u) {
+    if (u.hata_no == ELOOP) return Hata{yol_hatasi("", u)};
+    return false;
+  }
+  struct stat bilgi {};
+  return ::fstatat(u.klasor.fd(), u.ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(bilgi.st_mode) && static_cast<uint64_t>(bilgi.st_size) == d.boyut;
+}
+
+Sonuc<std::string> dosyayi_ozetle(const IsGirdisi& is, const Dosya& d) {
+  constexpr const char* kBaglam = "Dosya okunamadı";
+  UstKlasor u = ust_klasor(is.kok->fd(), d.yol, Yurume::oku);
+  if (!u) return Hata{yol_hatasi(kBaglam, u)};
+  Tutamac fd;
+  if (int h = dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd)) {
+    if (h == ELOOP) return Hata{kBaglantiVar + d.yol};
+    return Hata{dosya_hatasi(kBaglam, h)};
+  }
+  return dosya_ozeti(fd.fd(), &is.ilerleme->denetlenen, *is.iptal);
+}
+
+}  // namespace
 
 Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is) {
-  std::error_code h;
-  fs::create_directories(is->hazirlik(), h);
-  if (h) co_return Hata{dosya_hatasi("Kurulum klasörü oluşturulamadı", h)};
+  if (auto s = klasorleri_ac(*is); !s) co_return std::move(s).hatayi_al();
   Ilerleme& ilerleme = *is->ilerleme;
   ilerleme.asama_ayarla("denetim");
 
@@ -28,11 +71,9 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   const auto& dosyalar = is->yeni.dosyalar;
   for (size_t i = 0; i < dosyalar.size(); ++i) {
     const Dosya& d = dosyalar[i];
-    struct stat bilgi {};
-    fs::path hedef = is->klasor / d.yol;
-    bool yerinde = ::stat(hedef.c_str(), &bilgi) == 0 && S_ISREG(bilgi.st_mode) &&
-                   static_cast<uint64_t>(bilgi.st_size) == d.boyut;
-    if (!yerinde) {
+    auto yerinde = yerinde_mi(*is, d);
+    if (!yerinde) co_return std::move(yerinde).hatayi_al();
+    if (!*yerinde) {
       indirilecek.push_back(i);
       continue;
     }
@@ -50,7 +91,7 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
     std::vector<size_t> bozuk;
     for (size_t i : denetlenecek) {
       const Dosya& d = is->yeni.dosyalar[i];
-      auto ozet = dosya_ozeti(is->klasor / d.yol, &is->ilerleme->denetlenen, *is->iptal);
+      auto ozet = dosyayi_ozetle(*is, d);
       if (!ozet) return std::move(ozet).hatayi_al();
       if (*ozet != d.sha256) bozuk.push_back(i);
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kurulum/manifest.hpp"
+#include "kurulum/oyun_klasoru.hpp"
 #include "lib/calisma.hpp"
 #include "lib/durum.hpp"
 #include "lib/json.hpp"
@@ -56,8 +57,12 @@ struct IsGirdisi {
   std::string sunucu;  // server base address, taken once when the job starts
   std::chrono::milliseconds bekleme_tabani{800};
 
+  // Opened by the check stage: the install folder and its staging folder ".launcher/yeni".
+  // Every file operation of the job goes through these two handles.
+  std::optional<OyunKlasoru> kok{};
+  Tutamac hazirlik{};
+
   bool iptal_edildi() const { return iptal->load(std::memory_order_relaxed); }
-  std::filesystem::path hazirlik() const { return klasor / ".launcher" / "yeni"; }
 };
 
 }  // namespace oskan

@@ -13,9 +13,14 @@
 #include "kurulum/parca_kaynagi.hpp"
 #include "lib/hata_metni.hpp"
 
-namespace oskan {
+// GCC 12 inlines Asio's coroutine-frame allocation (aligned_alloc) into the stage's coroutine
+// ramp and then pairs it with the frame's own operator delete, warning about a mismatch that
+// is not there: the frame's delete frees with the matching aligned free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
-namespace fs = std::filesystem;
+namespace oskan {
 
 namespace {
 
@@ -34,11 +39,20 @@ int diske_yaz(int fd) {
   }
 }
 
-Sonuc<void> klasor_olustur(const fs::path& dosya) {
-  std::error_code h;
-  fs::create_directories(dosya.parent_path(), h);
-  if (h) return Hata{dosya_hatasi(kKlasorYok, h)};
-  return {};
+// A file of the staging folder, opened with `bayraklar`. The staging folder holds only regular
+// files and folders the launcher made: whatever else stands on the way or at the place (a
+// link, a pipe, a folder where a file goes) is removed, never followed.
+Sonuc<Tutamac> hazirlik_dosyasi(const IsGirdisi& is, const std::string& yol, int bayraklar) {
+  UstKlasor u = ust_klasor(is.hazirlik.fd(), yol, Yurume::temizle);
+  if (!u) return Hata{dosya_hatasi(kKlasorYok, u.hata_no)};
+  Tutamac fd;
+  int h = dosya_ac(u.klasor.fd(), u.ad, bayraklar, fd);
+  if (h == ELOOP || h == EISDIR || h == EINVAL) {
+    h = agaci_sil(u.klasor.fd(), u.ad);
+    if (h == 0) h = dosya_ac(u.klasor.fd(), u.ad, bayraklar, fd);
+  }
+  if (h != 0) return Hata{dosya_hatasi(kYazilamadi, h)};
+  return fd;
 }
 
 // The whole-file SHA-256 of a staged file, fed with its bytes as they reach it: the prefix
@@ -57,10 +71,11 @@ struct Tarama {
 };
 
 // How many leading chunks of a staged file are already right; the file is cut after them.
-Tarama devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>& yazilan) {
+Tarama devam_taramasi(const IsGirdisi& is, const Dosya& d) {
   Tarama t;
-  int fd = ::open(yol.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return t;
+  auto acilan = hazirlik_dosyasi(is, d.yol, O_RDWR);
+  if (!acilan) return t;
+  int fd = acilan->fd();
   struct stat bilgi {};
   uint64_t boyut = ::fstat(fd, &bilgi) == 0 ? static_cast<uint64_t>(bilgi.st_size) : 0;
   uint64_t son = 0;
@@ -84,10 +99,9 @@ Tarama devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>
   while ((kesildi = ::ftruncate(fd, static_cast<off_t>(son))) != 0 && errno == EINTR) {
   }
   t.ozet.bayt = son;
-  t.ozet.kesin = kesildi == 0 ||
-                 (::fstat(fd, &bilgi) == 0 && static_cast<uint64_t>(bilgi.st_size) == son);
-  yazilan += son;
-  ::close(fd);
+  t.ozet.kesin =
+      kesildi == 0 || (::fstat(fd, &bilgi) == 0 && static_cast<uint64_t>(bilgi.st_size) == son);
+  is.ilerleme->yazilan += son;
   return t;
 }
 
@@ -95,12 +109,9 @@ Tarama devam_taramasi(const fs::path& yol, const Dosya& d, std::atomic<uint64_t>
 // fetches it again. `bilinen` is the digest of the bytes known to be in the file, when they
 // are known; otherwise the file is read.
 Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d, std::optional<std::string> bilinen) {
-  fs::path yol = is.hazirlik() / d.yol;
   if (d.boyut == 0) {
-    if (auto s = klasor_olustur(yol); !s) return s;
-    int fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Hata{dosya_hatasi(kYazilamadi, errno)};
-    ::close(fd);
+    auto bos = hazirlik_dosyasi(is, d.yol, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!bos) return std::move(bos).hatayi_al();
   }
   std::string ozet;
   if (bilinen) {
@@ -108,13 +119,16 @@ Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d, std::optional<std::st
     if (is.iptal_edildi()) return Hata{kIptalIsareti};
     ozet = std::move(*bilinen);
   } else {
-    auto okunan = dosya_ozeti(yol, nullptr, *is.iptal);
+    auto fd = hazirlik_dosyasi(is, d.yol, O_RDONLY);
+    if (!fd) return std::move(fd).hatayi_al();
+    auto okunan = dosya_ozeti(fd->fd(), nullptr, *is.iptal);
     if (!okunan) return std::move(okunan).hatayi_al();
     ozet = std::move(*okunan);
   }
   if (ozet != d.sha256) {
-    std::error_code h;
-    fs::remove(yol, h);
+    if (UstKlasor u = ust_klasor(is.hazirlik.fd(), d.yol, Yurume::oku)) {
+      ::unlinkat(u.klasor.fd(), u.ad.c_str(), 0);
+    }
     return Hata{"Bir dosya doğrulanamadı; tekrar dene."};
   }
   return {};
@@ -123,21 +137,17 @@ Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d, std::optional<std::st
 // The one staged file open for appending.
 class Yazici {
  public:
-  ~Yazici() { kapat(); }
-
   // `kesin` turns false unless the file opens with the length `onceki` of the bytes already
   // accounted for, or when a write fails part-way.
-  Sonuc<void> ekle(size_t dosya, const fs::path& yol, std::string_view veri, uint64_t onceki,
-                   bool& kesin) {
-    if (acik_ != dosya || fd_ < 0) {
-      if (auto s = klasor_olustur(yol); !s) return s;
-      int yeni = ::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-      if (yeni < 0) return Hata{dosya_hatasi(kYazilamadi, errno)};
-      kapat();
-      fd_ = yeni;
+  Sonuc<void> ekle(const IsGirdisi& is, size_t dosya, const Dosya& d, std::string_view veri,
+                   uint64_t onceki, bool& kesin) {
+    if (acik_ != dosya || !fd_) {
+      auto yeni = hazirlik_dosyasi(is, d.yol, O_WRONLY | O_APPEND | O_CREAT);
+      if (!yeni) return std::move(yeni).hatayi_al();
+      fd_ = std::move(*yeni);
       acik_ = dosya;
       struct stat bilgi {};
-      if (::fstat(fd_, &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != onceki) {
+      if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != onceki) {
         kesin = false;
       }
       konum_ = onceki;
@@ -145,7 +155,7 @@ class Yazici {
     }
     std::string_view yazilacak = veri;
     while (!yazilacak.empty()) {
-      ssize_t n = ::write(fd_, yazilacak.data(), yazilacak.size());
+      ssize_t n = ::write(fd_.fd(), yazilacak.data(), yazilacak.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         kesin = false;
@@ -160,10 +170,12 @@ class Yazici {
 
   // Flushes and closes the file; `kesin` turns false if its length is not what was appended.
   Sonuc<void> bitir(bool& kesin) {
-    int hata = diske_yaz(fd_) == 0 ? 0 : errno;
+    int hata = diske_yaz(fd_.fd()) == 0 ? 0 : errno;
     struct stat bilgi {};
-    if (::fstat(fd_, &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) kesin = false;
-    kapat();
+    if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) {
+      kesin = false;
+    }
+    fd_ = Tutamac();
     if (hata) return Hata{dosya_hatasi(kYazilamadi, hata)};
     return {};
   }
@@ -176,17 +188,13 @@ class Yazici {
 #ifdef __linux__
     constexpr uint64_t kAdim = 8 << 20;
     if (konum_ - geri_yazilan_ < kAdim) return;
-    ::sync_file_range(fd_, static_cast<off_t>(geri_yazilan_),
+    ::sync_file_range(fd_.fd(), static_cast<off_t>(geri_yazilan_),
                       static_cast<off_t>(konum_ - geri_yazilan_), SYNC_FILE_RANGE_WRITE);
     geri_yazilan_ = konum_;
 #endif
   }
 
-  void kapat() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
+  Tutamac fd_;
   size_t acik_ = SIZE_MAX;
   uint64_t konum_ = 0;         // length of the open file
   uint64_t geri_yazilan_ = 0;  // write-back started up to here
@@ -208,7 +216,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   auto baglam = std::make_shared<GetirmeBaglami>();
   baglam->is = is;
   auto dizin_kur = [is] {
-    return parca_dizini_kur(is->klasor, is->eski ? &*is->eski : nullptr, is->yeni);
+    return parca_dizini_kur(is->kok->fd(), is->eski ? &*is->eski : nullptr, is->yeni);
   };
   baglam->dizin = co_await is->calisma.engelle(std::move(dizin_kur));
 
@@ -224,7 +232,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     std::vector<Tarama> k;
     k.reserve(dosyalar.size());
     for (const Dosya* d : dosyalar) {
-      k.push_back(devam_taramasi(is->hazirlik() / d->yol, *d, is->ilerleme->yazilan));
+      k.push_back(devam_taramasi(*is, *d));
     }
     return k;
   };
@@ -270,7 +278,8 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   size_t siradaki = 0;
   auto doldur = [&] {
     while (bekleyen.size() < kAyniAndaParca && siradaki < ogeler.size()) {
-      Ucustaki u{std::make_shared<Kanal>(yurutucu, 1), std::make_shared<asio::cancellation_signal>()};
+      Ucustaki u{std::make_shared<Kanal>(yurutucu, 1),
+                 std::make_shared<asio::cancellation_signal>()};
       // The task holds its cancellation signal too: Asio keeps the task's cancellation state
       // inside it, and a dropped task still completes after the stage has let go of it.
       asio::co_spawn(
@@ -308,7 +317,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     DosyaOzeti& ozet = ozetler[oge.dosya];
     auto parca = std::make_shared<const std::string>(std::move(veri).deger());
     auto yaz = [is, yazici, &oge, &d, &ozet, son_parca, parca]() -> Sonuc<void> {
-      auto s = yazici->ekle(oge.dosya, is->hazirlik() / d.yol, *parca, ozet.bayt, ozet.kesin);
+      auto s = yazici->ekle(*is, oge.dosya, d, *parca, ozet.bayt, ozet.kesin);
       if (!s) return s;
       is->ilerleme->yazilan += parca->size();
       if (!son_parca) return {};

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "kurulum/guvenli_yol.hpp"
+#include "kurulum/oyun_klasoru.hpp"
 #include "lib/dosya.hpp"
 #include "lib/klasorler.hpp"
 
@@ -25,7 +26,8 @@ class Nesne {
 
   const Json& alan(const char* ad) const {
     auto it = deger_.find(ad);
-    if (it == deger_.end()) throw OkumaHatasi{"missing field `" + std::string(ad) + "` at " + yer_or_root()};
+    if (it == deger_.end())
+      throw OkumaHatasi{"missing field `" + std::string(ad) + "` at " + yer_or_root()};
     if (belge_.yinelendi(yer_ + "/" + ad)) {
       throw OkumaHatasi{"duplicate field `" + std::string(ad) + "` at " + yer_or_root()};
     }
@@ -61,8 +63,8 @@ class Nesne {
 
  private:
   OkumaHatasi tur_hatasi(const char* ad, const char* beklenen) const {
-    return {"invalid type for field `" + std::string(ad) + "` at " + yer_or_root() +
-            ": expected " + beklenen};
+    return {"invalid type for field `" + std::string(ad) + "` at " + yer_or_root() + ": expected " +
+            beklenen};
   }
   std::string yer_or_root() const { return yer_.empty() ? "/" : yer_; }
 
@@ -181,10 +183,19 @@ std::string manifest_yaz(const Manifest& m) {
 }
 
 std::optional<Manifest> yerel_manifest_oku(const std::filesystem::path& kurulum_klasoru) {
-  auto bayt = dosya_oku(kurulum_klasoru / ".launcher" / "manifest.json");
+  int hata = 0;
+  auto kok = OyunKlasoru::ac(kurulum_klasoru, false, hata);
+  if (!kok) return std::nullopt;
+  auto bayt = icerik_oku(kok->fd(), ".launcher/manifest.json");
   if (!bayt) return std::nullopt;
   auto m = manifest_oku(*bayt);
   if (!m) return std::nullopt;
+  // What it names is removed, copied from and started: a path that would not pass in a
+  // server's manifest makes the whole file count as damaged.
+  if (!guvenli_goreli_yol(m->calistir)) return std::nullopt;
+  for (const Dosya& d : m->dosyalar) {
+    if (!guvenli_goreli_yol(d.yol)) return std::nullopt;
+  }
   return std::move(m).deger();
 }
 

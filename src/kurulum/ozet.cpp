@@ -45,7 +45,9 @@ Sha256Akisi::Sha256Akisi() : ctx_(EVP_MD_CTX_new()) {
   EVP_DigestInit_ex(ctx_, sha256_md(), nullptr);
 }
 
-Sha256Akisi::~Sha256Akisi() { EVP_MD_CTX_free(ctx_); }
+Sha256Akisi::~Sha256Akisi() {
+  EVP_MD_CTX_free(ctx_);
+}
 
 Sha256Akisi& Sha256Akisi::operator=(Sha256Akisi&& o) noexcept {
   if (this != &o) {
@@ -56,7 +58,9 @@ Sha256Akisi& Sha256Akisi::operator=(Sha256Akisi&& o) noexcept {
   return *this;
 }
 
-void Sha256Akisi::ekle(std::string_view bayt) { EVP_DigestUpdate(ctx_, bayt.data(), bayt.size()); }
+void Sha256Akisi::ekle(std::string_view bayt) {
+  EVP_DigestUpdate(ctx_, bayt.data(), bayt.size());
+}
 
 std::string Sha256Akisi::bitir() {
   unsigned char ozet[32];
@@ -66,15 +70,23 @@ std::string Sha256Akisi::bitir() {
   return onaltilik(ozet, n);
 }
 
+namespace {
+constexpr const char* kOkunamadi = "Dosya okunamadı";
+}  // namespace
+
 Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uint64_t>* sayac,
                                const std::atomic<bool>& iptal) {
-  constexpr const char* baglam = "Dosya okunamadı";
   int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Hata{dosya_hatasi(baglam, errno)};
+  if (fd < 0) return Hata{dosya_hatasi(kOkunamadi, errno)};
   struct Kapat {
     int fd;
     ~Kapat() { ::close(fd); }
   } kapat{fd};
+  return dosya_ozeti(fd, sayac, iptal);
+}
+
+Sonuc<std::string> dosya_ozeti(int fd, std::atomic<uint64_t>* sayac,
+                               const std::atomic<bool>& iptal) {
   Baglam ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   EVP_DigestInit_ex(ctx.get(), sha256_md(), nullptr);
   constexpr size_t kTampon = 1 << 20;
@@ -84,7 +96,7 @@ Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uin
     ssize_t n = ::read(fd, tampon.get(), kTampon);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Hata{dosya_hatasi(baglam, errno)};
+      return Hata{dosya_hatasi(kOkunamadi, errno)};
     }
     if (n == 0) break;
     EVP_DigestUpdate(ctx.get(), tampon.get(), static_cast<size_t>(n));

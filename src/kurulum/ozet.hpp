@@ -38,5 +38,8 @@ class Sha256Akisi {
 // text, or the cancel marker.
 Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uint64_t>* sayac,
                                const std::atomic<bool>& iptal);
+// The same for a file already open, read from its current offset.
+Sonuc<std::string> dosya_ozeti(int fd, std::atomic<uint64_t>* sayac,
+                               const std::atomic<bool>& iptal);
 
 }  // namespace oskan

@@ -15,21 +15,19 @@
 
 namespace oskan {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-void dosyalari_ekle(ParcaDizini& dizin, const fs::path& klasor, const Manifest& m) {
+void dosyalari_ekle(ParcaDizini& dizin, int kok, const Manifest& m) {
   for (const Dosya& d : m.dosyalar) {
-    fs::path yol = klasor / d.yol;
+    UstKlasor u = ust_klasor(kok, d.yol, Yurume::oku);
     struct stat bilgi {};
-    if (::stat(yol.c_str(), &bilgi) != 0 || !S_ISREG(bilgi.st_mode) ||
-        static_cast<uint64_t>(bilgi.st_size) != d.boyut) {
+    if (!u || ::fstatat(u.klasor.fd(), u.ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(bilgi.st_mode) || static_cast<uint64_t>(bilgi.st_size) != d.boyut) {
       continue;
     }
     uint64_t konum = 0;
     for (const Parca& p : d.parcalar) {
-      dizin[p.h].push_back({yol, konum});
+      dizin[p.h].push_back({d.yol, konum});
       konum += p.n;
     }
   }
@@ -48,25 +46,25 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
 }
 
 // Tries every place the index knows for the chunk; the first whose bytes match wins.
-std::optional<std::string> yerelden_kopyala(const std::vector<ParcaYeri>& yerler, const Parca& p) {
+std::optional<std::string> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
+                                            const Parca& p) {
   std::string veri;
   for (const ParcaYeri& yer : yerler) {
-    int fd = ::open(yer.yol.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
+    UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
+    Tutamac fd;
+    if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) continue;
     veri.resize(p.n);
-    bool okundu = tam_oku(fd, veri.data(), p.n, yer.konum);
-    ::close(fd);
-    if (okundu && sha256(veri) == p.h) return veri;
+    if (tam_oku(fd.fd(), veri.data(), p.n, yer.konum) && sha256(veri) == p.h) return veri;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-ParcaDizini parca_dizini_kur(const fs::path& klasor, const Manifest* eski, const Manifest& yeni) {
+ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni) {
   ParcaDizini dizin;
-  if (eski) dosyalari_ekle(dizin, klasor, *eski);
-  dosyalari_ekle(dizin, klasor, yeni);
+  if (eski) dosyalari_ekle(dizin, kok, *eski);
+  dosyalari_ekle(dizin, kok, yeni);
   return dizin;
 }
 
@@ -105,7 +103,9 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
   if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
 
   if (auto yerler = b->dizin.find(p.h); yerler != b->dizin.end()) {
-    auto kopyala = [&yerler = yerler->second, &p] { return yerelden_kopyala(yerler, p); };
+    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p] {
+      return yerelden_kopyala(kok, yerler, p);
+    };
     auto veri = co_await is.calisma.engelle(std::move(kopyala));
     if (veri) co_return std::move(*veri);
     ilerleme.indirilecek += p.z;

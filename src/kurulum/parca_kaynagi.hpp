@@ -12,7 +12,7 @@
 namespace oskan {
 
 struct ParcaYeri {
-  std::filesystem::path yol;
+  std::string yol;  // relative to the install folder
   uint64_t konum = 0;
 };
 
@@ -20,9 +20,8 @@ struct ParcaYeri {
 using ParcaDizini = std::map<std::string, std::vector<ParcaYeri>, std::less<>>;
 
 // From the old manifest's files, then the new manifest's, for each file that is a regular
-// file of its listed size.
-ParcaDizini parca_dizini_kur(const std::filesystem::path& klasor, const Manifest* eski,
-                             const Manifest& yeni);
+// file of its listed size, reached below the install folder `kok` without links.
+ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni);
 
 struct ParcaOgesi {
   size_t dosya = 0;  // index into the download files

@@ -1,87 +1,145 @@
 #include "kurulum/uygulama.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <set>
 
-#include "lib/dosya.hpp"
 #include "lib/hata_metni.hpp"
 
 namespace oskan {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-void izin_ver(const fs::path& yol, mode_t kip) {
-  while (::chmod(yol.c_str(), kip) != 0 && errno == EINTR) {
+constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
+constexpr const char* kYerineKonamadi = "Dosya yerine konamadı (oyun açık olabilir)";
+constexpr const char* kBilgi = "Kurulum bilgisi yazılamadı";
+
+using Yollar = std::set<std::string_view>;
+
+std::string_view ust_yol(std::string_view yol) {
+  size_t bolu = yol.rfind('/');
+  return bolu == std::string_view::npos ? std::string_view() : yol.substr(0, bolu);
+}
+
+// Sets the permission bits of a file without following a link; failures are ignored.
+void izin_ver(const UstKlasor& u, mode_t kip) {
+  while (::fchmodat(u.klasor.fd(), u.ad.c_str(), kip, AT_SYMLINK_NOFOLLOW) != 0 && errno == EINTR) {
   }
 }
 
-// Whether the components of `kok` are a proper prefix of those of `yol`.
-bool icinde(const fs::path& kok, const fs::path& yol) {
-  auto k = kok.begin(), y = yol.begin();
-  for (; k != kok.end(); ++k, ++y) {
-    if (k->empty() && std::next(k) == kok.end()) break;  // a trailing "/" on the root
-    if (y == yol.end() || *k != *y) return false;
+// Deletes an old version's file and prunes the folders it leaves empty. Nothing is followed:
+// a file behind a link is not the install folder's and stays.
+void eskiyi_sil(int kok, std::string_view yol) {
+  if (UstKlasor u = ust_klasor(kok, yol, Yurume::oku)) ::unlinkat(u.klasor.fd(), u.ad.c_str(), 0);
+  bos_klasorleri_buda(kok, ust_yol(yol));
+}
+
+// A file of the old version that stands where the new version needs a folder gives way.
+bool dosya_yol_versin(int kok, const std::string& engel, const Yollar& eski) {
+  if (!eski.count(engel)) return false;
+  UstKlasor u = ust_klasor(kok, engel, Yurume::oku);
+  return u && ::unlinkat(u.klasor.fd(), u.ad.c_str(), 0) == 0;
+}
+
+// Whether everything in the open folder `klasor` (at `yol`) is a folder or a file the old
+// version listed.
+bool yalniz_eskiler(int klasor, const std::string& yol, const Yollar& eski) {
+  std::vector<std::string> adlar;
+  if (!klasoru_listele(klasor, adlar)) return false;
+  for (const std::string& ad : adlar) {
+    const std::string alt = yol + "/" + ad;
+    Tutamac ic;
+    int hata = klasor_ac(klasor, ad, ic);
+    if (hata == 0) {
+      if (!yalniz_eskiler(ic.fd(), alt, eski)) return false;
+    } else if (!eski.count(alt)) {
+      return false;
+    }
   }
-  for (; y != yol.end(); ++y) {
-    if (!y->empty()) return true;
+  return true;
+}
+
+// A folder where the new version has a file gives way when the old version had files in it
+// and nothing else is in it: a file the game wrote itself keeps it in place, untouched.
+bool klasor_yol_versin(int kok, const std::string& yol, const Yollar& eski) {
+  const std::string onek = yol + "/";
+  auto ilk = eski.lower_bound(onek);
+  if (ilk == eski.end() || !ilk->starts_with(onek)) return false;
+  UstKlasor u = ust_klasor(kok, yol, Yurume::oku);
+  Tutamac klasor;
+  if (!u || klasor_ac(u.klasor.fd(), u.ad, klasor) != 0) return false;
+  if (!yalniz_eskiler(klasor.fd(), yol, eski)) return false;
+  return agaci_sil(u.klasor.fd(), u.ad) == 0;
+}
+
+Sonuc<void> yerine_koy(const IsGirdisi& is, const Dosya& d, const Yollar& eski) {
+  const int kok = is.kok->fd();
+  UstKlasor hazir = ust_klasor(is.hazirlik.fd(), d.yol, Yurume::oku);
+  if (!hazir) return Hata{dosya_hatasi(kYerineKonamadi, hazir.hata_no)};
+  izin_ver(hazir, d.calistirilabilir ? 0755 : 0644);
+  // A path that changed its kind between the versions takes one more round for each change.
+  for (int tur = 0;; ++tur) {
+    UstKlasor hedef = ust_klasor(kok, d.yol, Yurume::olustur);
+    if (!hedef) {
+      if (hedef.hata_no == ENOTDIR && tur < 2 && dosya_yol_versin(kok, hedef.engel, eski)) continue;
+      return Hata{yol_hatasi(kKlasorYok, hedef)};
+    }
+    if (::renameat(hazir.klasor.fd(), hazir.ad.c_str(), hedef.klasor.fd(), hedef.ad.c_str()) == 0) {
+      return {};
+    }
+    int hata = errno;
+    bool klasor = hata == EISDIR || hata == ENOTEMPTY || hata == EEXIST;
+    if (klasor && tur < 2 && klasor_yol_versin(kok, d.yol, eski)) continue;
+    return Hata{dosya_hatasi(kYerineKonamadi, hata)};
   }
-  return false;
+}
+
+Sonuc<void> yerel_manifesti_yaz(int kok, const Manifest& m) {
+  UstKlasor l = ust_klasor(kok, ".launcher/manifest.json", Yurume::olustur);
+  if (!l) return Hata{yol_hatasi(kBilgi, l)};
+  const int launcher = l.klasor.fd();
+  // A leftover temporary file (or anything planted in its place) goes first, so the new one
+  // is created here and nothing is followed.
+  agaci_sil(launcher, "manifest.json.tmp");
+  int fd = ::openat(launcher, "manifest.json.tmp",
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Hata{dosya_hatasi(kBilgi, errno)};
+  int hata = hepsini_yaz(fd, manifest_yaz(m));
+  if (::close(fd) != 0 && hata == 0 && errno != EINTR) hata = errno;
+  if (hata == 0 && ::renameat(launcher, "manifest.json.tmp", launcher, "manifest.json") != 0) {
+    hata = errno;
+  }
+  if (hata) return Hata{dosya_hatasi(kBilgi, hata)};
+  return {};
 }
 
 }  // namespace
 
-void bos_klasorleri_buda(const fs::path& kok, const fs::path& baslangic) {
-  for (fs::path klasor = baslangic; icinde(kok, klasor); klasor = klasor.parent_path()) {
-    if (::rmdir(klasor.c_str()) != 0) return;
-  }
-}
-
 Sonuc<void> uygula(const IsGirdisi& is, const std::vector<size_t>& liste) {
-  const fs::path hazirlik = is.hazirlik();
+  const int kok = is.kok->fd();
+  Yollar eski;
+  if (is.eski) {
+    for (const Dosya& d : is.eski->dosyalar) eski.insert(d.yol);
+  }
   for (size_t i : liste) {
-    const Dosya& d = is.yeni.dosyalar[i];
-    fs::path hedef = is.klasor / d.yol;
-    std::error_code h;
-    fs::create_directories(hedef.parent_path(), h);
-    if (h) return Hata{dosya_hatasi("Klasör oluşturulamadı", h)};
-    fs::path hazir = hazirlik / d.yol;
-    izin_ver(hazir, d.calistirilabilir ? 0755 : 0644);
-    if (std::rename(hazir.c_str(), hedef.c_str()) != 0) {
-      return Hata{dosya_hatasi("Dosya yerine konamadı (oyun açık olabilir)", errno)};
-    }
+    if (auto s = yerine_koy(is, is.yeni.dosyalar[i], eski); !s) return s;
   }
   for (const Dosya& d : is.yeni.dosyalar) {
-    if (d.calistirilabilir) izin_ver(is.klasor / d.yol, 0755);
+    if (!d.calistirilabilir) continue;
+    if (UstKlasor u = ust_klasor(kok, d.yol, Yurume::oku)) izin_ver(u, 0755);
   }
   if (is.eski) {
-    std::set<std::string_view> yeni_yollar;
-    for (const Dosya& d : is.yeni.dosyalar) yeni_yollar.insert(d.yol);
+    Yollar yeni;
+    for (const Dosya& d : is.yeni.dosyalar) yeni.insert(d.yol);
     for (const Dosya& d : is.eski->dosyalar) {
-      if (yeni_yollar.count(d.yol)) continue;
-      fs::path yol = is.klasor / d.yol;
-      ::unlink(yol.c_str());
-      bos_klasorleri_buda(is.klasor, yol.parent_path());
+      if (!yeni.count(d.yol)) eskiyi_sil(kok, d.yol);
     }
   }
-  const fs::path launcher = is.klasor / ".launcher";
-  constexpr const char* kBilgi = "Kurulum bilgisi yazılamadı";
-  std::error_code h;
-  fs::create_directories(launcher, h);
-  if (h) return Hata{dosya_hatasi(kBilgi, h)};
-  if (int e = dosya_yaz_hata_no(launcher / "manifest.json.tmp", manifest_yaz(is.yeni))) {
-    return Hata{dosya_hatasi(kBilgi, e)};
-  }
-  if (std::rename((launcher / "manifest.json.tmp").c_str(), (launcher / "manifest.json").c_str()) !=
-      0) {
-    return Hata{dosya_hatasi(kBilgi, errno)};
-  }
-  fs::remove_all(hazirlik, h);
+  if (auto s = yerel_manifesti_yaz(kok, is.yeni); !s) return s;
+  if (UstKlasor l = ust_klasor(kok, ".launcher/yeni", Yurume::oku)) agaci_sil(l.klasor.fd(), l.ad);
   return {};
 }
 

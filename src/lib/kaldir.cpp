@@ -1,12 +1,13 @@
 // kaldir: removes the files the launcher installed for a game (those its local manifest
 // lists), its ".launcher" folder, the install folder when nothing else is left in it, and the
 // game's record. Files the game wrote itself (saves, settings) stay where they are.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "kurulum/manifest.hpp"
-#include "kurulum/uygulama.hpp"
+#include "kurulum/oyun_klasoru.hpp"
 #include "lib/hata_metni.hpp"
 #include "lib/kayitlar.hpp"
 #include "lib/komut.hpp"
@@ -19,14 +20,17 @@ namespace {
 
 // Deletes the listed files in the manifest's order, pruning the folders they leave empty. The
 // first file that cannot be deleted stops the walk: later files stay, and so does the rest.
-Sonuc<void> oyun_dosyalarini_sil(const fs::path& klasor, const Manifest& m) {
+// Nothing is followed: a file behind a link is not in the install folder and stays.
+Sonuc<void> oyun_dosyalarini_sil(int kok, const Manifest& m) {
   for (const Dosya& d : m.dosyalar) {
-    fs::path yol = klasor / d.yol;
     // A file already gone counts as deleted, also when a folder on its way has become a file.
-    if (::unlink(yol.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    UstKlasor u = ust_klasor(kok, d.yol, Yurume::oku);
+    if (u && ::unlinkat(u.klasor.fd(), u.ad.c_str(), 0) != 0 && errno != ENOENT) {
       return Hata{dosya_hatasi("Dosya silinemedi (oyun açık olabilir)", errno)};
     }
-    bos_klasorleri_buda(klasor, yol.parent_path());
+    size_t bolu = d.yol.rfind('/');
+    if (bolu != std::string::npos)
+      bos_klasorleri_buda(kok, std::string_view(d.yol).substr(0, bolu));
   }
   return {};
 }
@@ -40,13 +44,15 @@ Sonuc<Json> kaldir(Baglam& b, const Json& arg) {
   Kayitlar kayitlar = kayitlari_oku();
   if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {
     const fs::path klasor = it->second.klasor;
-    // Without a readable local manifest nothing says which files are the game's: they stay.
-    if (auto m = yerel_manifest_oku(klasor)) {
-      if (auto s = oyun_dosyalarini_sil(klasor, *m); !s) return std::move(s).hatayi_al();
+    int hata = 0;
+    if (auto kok = OyunKlasoru::ac(klasor, false, hata)) {
+      // Without a readable local manifest nothing says which files are the game's: they stay.
+      if (auto m = yerel_manifest_oku(klasor)) {
+        if (auto s = oyun_dosyalarini_sil(kok->fd(), *m); !s) return std::move(s).hatayi_al();
+      }
+      agaci_sil(kok->fd(), ".launcher");
+      ::rmdir(klasor.c_str());
     }
-    std::error_code yok_say;
-    fs::remove_all(klasor / ".launcher", yok_say);
-    ::rmdir(klasor.c_str());
   }
 
   // Written even without an entry to remove: a damaged file becomes a valid, empty one.

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "kurulum/denetim.hpp"
+#include "kurulum/guvenli_yol.hpp"
 #include "kurulum/indirme.hpp"
 #include "kurulum/uygulama.hpp"
 #include "lib/ayarlar.hpp"
@@ -36,8 +37,32 @@ std::string varsayilan_klasor_adi(const Json& oyun_girdisi, const std::string& o
 
 namespace {
 
+// Whether a folder is another game's: another record names it, or it holds another game's
+// local manifest.
+bool baska_oyunun(const fs::path& klasor, const std::string& oyun, const Kayitlar& kayitlar) {
+  const fs::path aday = klasor.lexically_normal();
+  for (const auto& [diger, k] : kayitlar) {
+    if (diger != oyun && fs::path(k.klasor).lexically_normal() == aday) return true;
+  }
+  auto m = yerel_manifest_oku(klasor);
+  return m && m->oyun != oyun;
+}
+
+// The folder for a game without a record: the default name under the install root, or
+// "Ad (2)", "Ad (3)", … while the name is another game's.
+fs::path bos_klasor(const fs::path& kok, const std::string& ad, const std::string& oyun,
+                    const Kayitlar& kayitlar) {
+  fs::path klasor = kok / ad;
+  for (int n = 2; baska_oyunun(klasor, oyun, kayitlar); ++n) {
+    klasor = kok / (ad + " (" + std::to_string(n) + ")");
+  }
+  return klasor;
+}
+
 Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bool onar,
                                                  IptalBayragi iptal) {
+  // The id names the game's folder and its place on the server.
+  if (!guvenli_bilesen(oyun)) co_return Hata{"Bu oyunun kimliği geçersiz; oyun kurulamaz."};
   auto k = co_await sunucu::imzali_getir(b.durum.istemci(), "katalog.json");
   if (!k) co_return std::move(k).hatayi_al();
   auto katalog = json_oku(k->belge);
@@ -58,20 +83,22 @@ Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bo
   auto manifest = manifest_dogrula(mb->belge, oyun, *surum);
   if (!manifest) co_return std::move(manifest).hatayi_al();
 
-  Kayitlar kayitlar = kayitlari_oku();
   std::optional<std::string> eski_surum;
   fs::path klasor;
-  if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {
-    klasor = it->second.klasor;
-    eski_surum = it->second.surum;
-  } else {
-    klasor = kurulum_koku_oku() / varsayilan_klasor_adi(o, oyun);
-  }
-  auto eski = yerel_manifest_oku(klasor);
   auto kayit = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+    if (auto it = k.find(oyun); it != k.end()) {
+      klasor = it->second.klasor;
+      eski_surum = it->second.surum;
+    } else {
+      klasor = bos_klasor(kurulum_koku_oku(), varsayilan_klasor_adi(o, oyun), oyun, k);
+    }
     k[oyun] = Kayit{klasor.string(), eski_surum};
   });
   if (!kayit) co_return std::move(kayit).hatayi_al();
+  auto eski = yerel_manifest_oku(klasor);
+  if (eski && eski->oyun != oyun) {
+    co_return Hata{"Bu oyunun klasöründe başka bir oyun kurulu: " + klasor.string()};
+  }
 
   co_return std::make_shared<IsGirdisi>(IsGirdisi{
       .oyun = oyun,

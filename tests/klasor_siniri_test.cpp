@@ -1,0 +1,240 @@
+// Jobs and uninstalls stay inside the game folder whatever it holds: links, pipes, leftovers
+// in the staging folder, a damaged local manifest, another game's folder, a hostile game id,
+// and paths that change their kind between versions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "kurulum/guvenli_yol.hpp"
+#include "ortak/kurulum_ortami.hpp"
+
+using namespace oskan;
+using namespace oskan::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class KlasorSiniri : public KurulumTest {
+ protected:
+  fs::path klasor() const { return kok() / "oyun"; }
+  fs::path disari() const { return o.ev.kok() / "disari"; }
+
+  // A folder outside the game folder with a few files the job must never touch.
+  void disari_hazirla() {
+    yaz(disari() / "a.bin", "dışarıdaki a");
+    yaz(disari() / "old.bin", "dışarıdaki eski");
+    yaz(disari() / "sub/x.bin", "dışarıdaki x");
+    yaz(disari() / "yeni/veri/icerik", "dışarıdaki yeni");
+  }
+  void disari_ayni() {
+    EXPECT_EQ(oku(disari() / "a.bin"), "dışarıdaki a");
+    EXPECT_EQ(oku(disari() / "old.bin"), "dışarıdaki eski");
+    EXPECT_EQ(oku(disari() / "sub/x.bin"), "dışarıdaki x");
+    EXPECT_EQ(oku(disari() / "yeni/veri/icerik"), "dışarıdaki yeni");
+    size_t n = 0;
+    for (auto it = fs::recursive_directory_iterator(disari()); it != fs::end(it); ++it) {
+      n += it->is_regular_file();
+    }
+    EXPECT_EQ(n, 4u) << "nothing was added outside";
+  }
+
+  Json son_hata(const std::string& mesaj) {
+    return {{"oyun", "oyun"}, {"tur", "hata"}, {"mesaj", mesaj}};
+  }
+};
+
+const std::string kBaglanti =
+    "Oyun klasöründe bir sembolik bağlantı var; güvenlik için izlenmedi: ";
+
+TEST_F(KlasorSiniri, BaglantiOlanKlasorlerIzlenmez) {
+  const std::vector<OyunDosyasi> v1 = {{"calis", "1", true},
+                                       {"data/a.bin", "a1"},
+                                       {"data/old.bin", "eski"},
+                                       {"data/sub/x.bin", "x"}};
+  const std::vector<OyunDosyasi> v2 = {
+      {"calis", "2", true}, {"data/a.bin", "a2"}, {"data/new.bin", "yeni"}};
+  disari_hazirla();
+  // `data` and `.launcher` in turn become links to a folder outside; the update, the repair
+  // and the uninstall touch nothing there.
+  for (const std::string baglanti : {"data", ".launcher"}) {
+    SCOPED_TRACE(baglanti);
+    yayinla("oyun", "1.0", v1);
+    ASSERT_EQ(kur("oyun")["tur"], "bitti");
+    fs::rename(klasor() / baglanti, o.ev.kok() / "kenara");
+    fs::create_directory_symlink(disari(), klasor() / baglanti);
+    yayinla("oyun", "2.0", v2);
+    EXPECT_EQ(kur("oyun"), son_hata(kBaglanti + baglanti));
+    EXPECT_EQ(kur("oyun", true), son_hata(kBaglanti + baglanti));
+    disari_ayni();
+    ASSERT_EQ(o.cagir("kaldir", {{"oyun", "oyun"}}).tur, Cevap::Tur::deger);
+    disari_ayni();
+    // A link among the game's folders stays for the player; ".launcher" is the launcher's own.
+    EXPECT_EQ(fs::is_symlink(klasor() / baglanti), baglanti == "data");
+    fs::remove_all(klasor());
+    fs::remove_all(o.ev.kok() / "kenara");
+  }
+}
+
+TEST_F(KlasorSiniri, HazirlikKlasorundekiYabancilarKaldirilir) {
+  const std::string a = rastgele(3 * kParca, 1), b = rastgele(2 * kParca, 2);
+  yayinla("oyun", "1.0", {{"bin/oyun", "1", true}, {"veri/a.pak", a}, {"veri/b.pak", b}});
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  disari_hazirla();
+  yaz(disari() / "anahtar", "gizli anahtar");
+  fs::permissions(disari() / "anahtar", fs::perms(0600));
+
+  // Damage the game so a repair reassembles every file, and plant in the staging folder what
+  // a careless or hostile hand could leave there: a link to an outside file, a pipe, a folder
+  // where a file goes. The executable itself becomes a link to the private key.
+  yaz(klasor() / "veri/a.pak", "bozuk");
+  yaz(klasor() / "veri/b.pak", "bozuk");
+  const fs::path yeni = klasor() / ".launcher/yeni";
+  fs::create_directories(yeni / "veri");
+  fs::create_symlink(disari() / "a.bin", yeni / "veri/a.pak");
+  ASSERT_EQ(::mkfifo((yeni / "veri/b.pak").c_str(), 0644), 0);
+  fs::create_directories(yeni / "bin/oyun/icinde");
+  fs::remove(klasor() / "bin/oyun");
+  fs::create_symlink(disari() / "anahtar", klasor() / "bin/oyun");
+
+  ASSERT_EQ(kur("oyun", true)["tur"], "bitti");
+  EXPECT_EQ(oku(klasor() / "veri/a.pak"), a);
+  EXPECT_EQ(oku(klasor() / "veri/b.pak"), b);
+  EXPECT_FALSE(fs::is_symlink(klasor() / "bin/oyun"));
+  EXPECT_EQ(oku(klasor() / "bin/oyun"), "1");
+  EXPECT_EQ(fs::status(disari() / "anahtar").permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(oku(disari() / "anahtar"), "gizli anahtar");
+  fs::remove(disari() / "anahtar");
+  disari_ayni();
+
+  // The staging folder itself as a link is replaced by a folder of the launcher's own.
+  yaz(klasor() / "veri/a.pak", "bozuk");
+  fs::create_directory_symlink(disari() / "yeni", yeni);
+  ASSERT_EQ(kur("oyun", true)["tur"], "bitti");
+  EXPECT_EQ(oku(klasor() / "veri/a.pak"), a);
+  disari_ayni();
+}
+
+TEST_F(KlasorSiniri, BozukYerelManifestHicbirSeySildirmez) {
+  disari_hazirla();
+  yayinla("oyun", "1.0", {{"calis", "1"}, {"veri.pak", "v"}});
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  const fs::path manifest = klasor() / ".launcher/manifest.json";
+  const std::string dogru = oku(manifest);
+  const std::vector<std::string> yollar = {(disari() / "old.bin").string(), "../../../disari/a.bin",
+                                           ".Launcher/x"};
+  for (const std::string& yol : yollar) {
+    SCOPED_TRACE(yol);
+    // The local manifest now lists a path the server's manifest could never hold.
+    Json m = Json::parse(dogru);
+    m["dosyalar"].push_back({{"yol", yol},
+                             {"boyut", 0},
+                             {"sha256", std::string(64, '0')},
+                             {"parcalar", Json::array()}});
+    yaz(manifest, json_yaz(m));
+    EXPECT_EQ(kurulumlar()["oyun"]["surum"], nullptr) << "read as damaged";
+    yayinla("oyun", "2.0", {{"calis", "2"}});
+    ASSERT_EQ(kur("oyun")["tur"], "bitti");
+    disari_ayni();
+    EXPECT_EQ(oku(klasor() / "veri.pak"), "v") << "no old manifest: nothing is deleted";
+    yaz(manifest, json_yaz(m));
+    ASSERT_EQ(o.cagir("kaldir", {{"oyun", "oyun"}}).tur, Cevap::Tur::deger);
+    disari_ayni();
+    yayinla("oyun", "1.0", {{"calis", "1"}, {"veri.pak", "v"}});
+    ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  }
+}
+
+TEST_F(KlasorSiniri, AyniAdliOyunlarAyriKlasorlerde) {
+  yayinla("bir", "1.0", {{"oyun", "bir"}, {"ortak.dat", "birinci"}}, "Aynı Ad");
+  yayinla("iki", "1.0", {{"oyun", "iki"}}, "Aynı Ad");
+  yayinla("uc", "1.0", {{"oyun", "üç"}}, "Aynı Ad");
+  ASSERT_EQ(kur("bir")["tur"], "bitti");
+  ASSERT_EQ(kur("iki")["tur"], "bitti");
+  auto k = kurulumlar();
+  EXPECT_EQ(k["bir"]["klasor"], (kok() / "Aynı Ad").string());
+  EXPECT_EQ(k["iki"]["klasor"], (kok() / "Aynı Ad (2)").string());
+  EXPECT_EQ(oku(kok() / "Aynı Ad/ortak.dat"), "birinci");
+  EXPECT_EQ(k["bir"]["tamam"], true);
+
+  // Without its record the first game's folder is still known by its local manifest.
+  Json kayitlar = Json::parse(oku(o.ev.veri() / "kurulumlar.json"));
+  kayitlar.erase("bir");
+  yaz(o.ev.veri() / "kurulumlar.json", kayitlar.dump());
+  ASSERT_EQ(kur("uc")["tur"], "bitti");
+  EXPECT_EQ(kurulumlar()["uc"]["klasor"], (kok() / "Aynı Ad (3)").string());
+  EXPECT_EQ(oku(kok() / "Aynı Ad/oyun"), "bir");
+
+  // A record that points into another game's folder is never adopted.
+  kayitlar = Json::parse(oku(o.ev.veri() / "kurulumlar.json"));
+  kayitlar["iki"]["klasor"] = (kok() / "Aynı Ad").string();
+  yaz(o.ev.veri() / "kurulumlar.json", kayitlar.dump());
+  EXPECT_EQ(kur_baslat("iki").metin,
+            "Bu oyunun klasöründe başka bir oyun kurulu: " + (kok() / "Aynı Ad").string());
+  EXPECT_EQ(oku(kok() / "Aynı Ad/oyun"), "bir");
+  EXPECT_EQ(oku(kok() / "Aynı Ad/ortak.dat"), "birinci");
+}
+
+TEST_F(KlasorSiniri, GuvensizOyunKimligiKurulmaz) {
+  yaz(o.ev.kok() / ".bashrc", "oyuncunun");
+  // Signed catalog entries whose names are unusable, so the id would name the folder.
+  const std::vector<std::string> kimlikler = {"../../.bashrc", "/tmp/x", "a/b", ".launcher",
+                                              ".LAUNCHER",     "..",     "a\\b"};
+  Json oyunlar = Json::array();
+  for (const auto& id : kimlikler) oyunlar.push_back(kurulu_oyun(id, "1.0", "?"));
+  katalog_yaz(agac(), oyunlar);
+  for (const auto& id : kimlikler) {
+    EXPECT_EQ(kur_baslat(id).metin, "Bu oyunun kimliği geçersiz; oyun kurulamaz.") << id;
+  }
+  EXPECT_EQ(oku(o.ev.kok() / ".bashrc"), "oyuncunun");
+  EXPECT_FALSE(fs::exists(kok()));
+}
+
+TEST(GuvenliYol, AyrilmisKlasorBuyukKucukVeBicimdenBagimsiz) {
+  const std::pair<std::string, bool> tablo[] = {
+      {"a/.launcher/x", true},
+      {"launcher/x", true},
+      {".launcher", false},
+      {".Launcher/manifest.json", false},
+      {".LAUNCHER", false},
+      {".launcherx", false},
+      {"\u200b.launcher/x", false},   // an ignorable code point in front
+      {"\uff0elaunc\u0125er", true},  // another letter entirely
+      {"\uff0e\uff4c\uff41\uff55\uff4e\uff43\uff48\uff45\uff52", false},  // full-width
+      {"s\u0131n\u0131f/\u00e7ok.dat", true},
+  };
+  for (const auto& [yol, beklenen] : tablo) {
+    EXPECT_EQ(guvenli_goreli_yol(yol), beklenen) << yol;
+  }
+  EXPECT_TRUE(guvenli_bilesen("fernquarry"));
+  EXPECT_FALSE(guvenli_bilesen("a/b"));
+}
+
+TEST_F(KlasorSiniri, TuruDegisenYollar) {
+  // A folder becomes a file and a file becomes a folder.
+  yayinla("oyun", "1.0",
+          {{"calis", "1"}, {"data/x.bin", "x"}, {"data/alt/y.bin", "y"}, {"ses", "s"}});
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  const std::vector<OyunDosyasi> v2 = {{"calis", "2"}, {"data", "artık dosya"}, {"ses/a.ogg", "a"}};
+  yayinla("oyun", "2.0", v2);
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  agac_dogru(klasor(), v2);
+  const std::vector<OyunDosyasi> v3 = {{"calis", "3"}, {"data/x.bin", "geri"}, {"ses", "yine"}};
+  yayinla("oyun", "3.0", v3);
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  agac_dogru(klasor(), v3);
+
+  // A folder holding the player's own file does not give way; the job says why and the next
+  // one, once the player moved the file, completes.
+  yaz(klasor() / "data/kayit.sav", "oyuncunun");
+  const std::vector<OyunDosyasi> v4 = {{"calis", "4"}, {"data", "dosya"}, {"ses", "yine"}};
+  yayinla("oyun", "4.0", v4);
+  EXPECT_EQ(kur("oyun"),
+            son_hata("Dosya yerine konamadı (oyun açık olabilir): Is a directory (os error 21)"));
+  EXPECT_EQ(oku(klasor() / "data/kayit.sav"), "oyuncunun");
+  EXPECT_EQ(oku(klasor() / "data/x.bin"), "geri") << "nothing is deleted for a folder that stays";
+  fs::rename(klasor() / "data/kayit.sav", klasor() / "kayit.sav");
+  ASSERT_EQ(kur("oyun")["tur"], "bitti");
+  agac_dogru(klasor(), v4);
+  EXPECT_EQ(oku(klasor() / "kayit.sav"), "oyuncunun");
+}
+
+}  // namespace
