@@ -4,10 +4,13 @@
 // stderr (exit 1); a refused call (unknown command, bad arguments) to stderr (exit 2).
 // "kur" then waits for its job: every "is" payload is one JSON line on stdout (on a terminal,
 // one live progress line on stderr instead); exit 0 when it is done, 1 on an error (the
-// message on stderr), 3 when cancelled. SIGINT and SIGTERM cancel the job cleanly.
+// message on stderr), 3 when cancelled. SIGINT and SIGTERM cancel kur cleanly at any point,
+// while it prepares as while its job runs (exit 3); any other command they stop at once with
+// exit 128 + the signal's number (130, 143), as a shell reports a program the signal ended.
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <future>
@@ -70,6 +73,18 @@ class SurucuKabugu : public Kabuk {
   surucu::IlerlemeSatiri satir_;
 };
 
+// The signal taken, or 0. Outlives main's locals: the signal thread is never joined.
+std::atomic<int> gelen_sinyal{0};
+
+constexpr const char* kDurduruldu = "İşlem durduruldu. Kaldığın yerden devam edebilirsin.";
+
+// Ends the process without running destructors, once the output is out.
+[[noreturn]] void cik(int kod) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(kod);
+}
+
 int kullanim() {
   std::cerr << "kullanım: oskan KOMUT [JSON-ARGÜMANLAR]\n"
                "örnek:    oskan kur '{\"oyun\":\"fernquarry\",\"onar\":false}'\n";
@@ -114,43 +129,59 @@ int main(int argc, char** argv) {
   SurucuKabugu kabuk(ad == "kur" && isatty(STDOUT_FILENO));
   KomutTablosu tablo({durum, kabuk, calisma});
 
+  // A signal cancels the job (when there is one yet) and then ends every request of the
+  // client, in flight or to come: no wait on a silent server outlives it, and whatever
+  // waited on one fails at once.
+  bool kur_mu = ad == "kur";
+  std::string oyun;
+  if (auto it = argumanlar.find("oyun"); it != argumanlar.end() && it->is_string()) oyun = *it;
+  std::thread([&durum, istemci, sinyaller, kur_mu, oyun] {
+    for (;;) {
+      int s = 0;
+      if (sigwait(&sinyaller, &s) != 0) continue;
+      gelen_sinyal = s;
+      if (kur_mu) durum.iptal_et(oyun);
+      istemci->kapat();
+    }
+  }).detach();
+
   std::promise<Cevap> soz;
   auto gelecek = soz.get_future();
   tablo.cagir(ad, argumanlar, [&soz](Cevap c) { soz.set_value(std::move(c)); });
   Cevap cevap = gelecek.get();
+  // From here on the driver ends through cik(): the signal thread may still use the state.
+  if (int s = gelen_sinyal.load(); s != 0 && (!kur_mu || cevap.tur != Cevap::Tur::deger)) {
+    std::cerr << (kur_mu ? kDurduruldu : "İşlem durduruldu.") << std::endl;
+    cik(kur_mu ? 3 : 128 + s);
+  }
   switch (cevap.tur) {
     case Cevap::Tur::hata:
       std::cerr << cevap.metin << std::endl;
-      return 1;
+      cik(1);
     case Cevap::Tur::red:
       std::cerr << cevap.metin << std::endl;
-      return 2;
+      cik(2);
     case Cevap::Tur::deger:
       break;
   }
-  if (ad != "kur") {
+  if (!kur_mu) {
     std::cout << json_yaz(cevap.deger) << std::endl;
-    return 0;
+    cik(0);
   }
 
-  std::string oyun = argumanlar["oyun"].get<std::string>();
-  std::thread([&durum, sinyaller, oyun] {
-    for (;;) {
-      int s = 0;
-      if (sigwait(&sinyaller, &s) == 0) durum.iptal_et(oyun);
-    }
-  }).detach();
+  // A signal that came while kur prepared has set the new job's cancel flag too.
+  if (gelen_sinyal.load() != 0) durum.iptal_et(oyun);
   Json son = kabuk.son_olayi_bekle();
   std::string tur = son.value("tur", "");
   if (isatty(STDOUT_FILENO)) std::cerr << "\r\033[K" << std::flush;
   if (tur == "bitti") {
     if (isatty(STDOUT_FILENO)) std::cerr << oyun << " " << son.value("surum", "") << " hazır.\n";
-    std::_Exit(0);
+    cik(0);
   }
   if (tur == "iptal") {
-    std::cerr << "İşlem durduruldu. Kaldığın yerden devam edebilirsin.\n";
-    std::_Exit(3);
+    std::cerr << kDurduruldu << "\n";
+    cik(3);
   }
   std::cerr << son.value("mesaj", "Bir hata oluştu.") << std::endl;
-  std::_Exit(1);
+  cik(1);
 }

@@ -116,12 +116,34 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
       {[](Json& j) { j["oyun"] = "glimmo"; }, "Sunucudaki sürüm bilgisi tutarsız."},
       {[](Json& j) { j["platform"] = "windows"; }, "Sunucudaki sürüm bilgisi tutarsız."},
       {[](Json& j) { j["surum"] = "1.4.1"; }, "Sunucudaki sürüm bilgisi tutarsız."},
-      // Earlier rules win: an unsafe calistir beats a bad file and a wrong game.
+      // Earlier rules win: an unsafe calistir beats a bad file and a wrong game; the format
+      // number beats an unsafe calistir; a bad file beats a wrong game.
       {[](Json& j) {
          j["calistir"] = ".launcher/x";
          j["dosyalar"][0]["yol"] = "/a";
          j["oyun"] = "x";
        }, gecersiz + "çalıştırılacak dosya"},
+      {[](Json& j) {
+         j["bicim"] = 2;
+         j["calistir"] = "";
+       }, "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
+      {[](Json& j) {
+         j["dosyalar"][0]["yol"] = "/a";
+         j["oyun"] = "x";
+       }, gecersiz + "/a"},
+      // Sizes whose sums do not fit in 64 bits: a file's compressed chunks, then the
+      // compressed total over the files (reported at the file that overflows it).
+      {[](Json& j) {
+         j["dosyalar"][0]["parcalar"][0]["z"] = 1ull << 63;
+         j["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 63;
+       }, gecersiz + "a/b.dat"},
+      {[](Json& j) {
+         j["dosyalar"][0]["parcalar"][0]["z"] = 1ull << 62;
+         j["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 62;
+         j["dosyalar"][1]["yol"] = "c";
+         j["dosyalar"][1]["boyut"] = 1;
+         j["dosyalar"][1]["parcalar"] = {{{"h", kH}, {"n", 1}, {"z", 1ull << 63}}};
+       }, gecersiz + "c"},
   };
   for (const auto& d : tablo) {
     Json j = gecerli();
@@ -132,6 +154,10 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
   tam["dosyalar"][0]["boyut"] = 67108864;
   tam["dosyalar"][0]["parcalar"] = {parca(67108864)};
   EXPECT_EQ(dogrula(tam), "") << "a chunk of exactly 64 MiB is allowed";
+  Json sigan = gecerli();
+  sigan["dosyalar"][0]["parcalar"][0]["z"] = (1ull << 63) - 1;
+  sigan["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 63;
+  EXPECT_EQ(dogrula(sigan), "") << "compressed sizes that add up to 2^64 - 1 fit";
   Json harf = gecerli();
   harf["dosyalar"][1]["yol"] = "A/B.dat";
   EXPECT_EQ(dogrula(harf), "") << "paths that differ in case are two files";

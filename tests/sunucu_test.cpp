@@ -1,7 +1,11 @@
 // The plain fetch against a real local server: every message, the request headers, redirects,
-// time-outs and cancellation; and the server base address rules.
+// time-outs, cancellation and the body limit; the server base address rules and the encoding
+// of path segments.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "ortak/akis_sunucusu.hpp"
 #include "ortak/test_sunucusu.hpp"
 #include "ortak/yardimci.hpp"
 #include "sunucu/adres.hpp"
@@ -151,6 +155,98 @@ TEST_F(GetirTest, AyniAndaBirCokIstek) {
     co_return dogru;
   };
   EXPECT_EQ(asio::co_spawn(asio::system_executor(), hepsi(), asio::use_future).get(), 20);
+}
+
+// What a socket may hold beyond what the client read before it stopped reading: the kernel's
+// buffers on both ends and libcurl's own.
+constexpr uint64_t kSoketPayi = 16ull << 20;
+
+TEST(GetirSiniri, SonsuzGovdeSinirdaKesilir) {
+  // A client slow to time out: a body that is not cut off would end in the time-out message.
+  Calisma calisma{2, 2};
+  auto istemci = sunucu::HttpIstemci::olustur({.istek_zaman_asimi = 100s});
+  struct Durum {
+    const char* ad;
+    AkisAyari ayar;
+    uint64_t sinir;
+  };
+  const uint64_t belge = sunucu::kBelgeSiniri;
+  const Durum tablo[] = {
+      {"no length, small limit", {}, 1 << 20},
+      {"no length, document limit", {}, belge},
+      {"a length above the limit is refused before the body", {1ull << 40, std::nullopt}, belge},
+      {"length one above", {(1 << 20) + 1, std::nullopt}, 1 << 20},
+  };
+  for (const auto& d : tablo) {
+    AkisSunucusu akis(d.ayar);
+    auto s = d.sinir == belge ? bekle(calisma, istemci->getir(akis.adres("belge")))
+                              : bekle(calisma, istemci->getir(akis.adres("belge"), d.sinir));
+    EXPECT_EQ(s.tamam() ? "(body)" : s.hata(), sunucu::kBoyutAsildi) << d.ad;
+    auto gonderilen = akis.gonderilenler();
+    ASSERT_EQ(gonderilen.size(), 1u) << d.ad;
+    uint64_t ust = d.ayar.uzunluk_basligi ? kSoketPayi : d.sinir + kSoketPayi;
+    EXPECT_LT(gonderilen[0], ust) << d.ad;
+  }
+  // A body of exactly the limit is whole, with and without a length.
+  for (bool uzunluklu : {false, true}) {
+    AkisAyari tam{std::nullopt, 1 << 20};
+    if (uzunluklu) tam.uzunluk_basligi = 1 << 20;
+    AkisSunucusu akis(tam);
+    auto s = bekle(calisma, istemci->getir(akis.adres("tam"), 1 << 20));
+    ASSERT_TRUE(s.tamam()) << s.hata();
+    EXPECT_EQ(s->size(), 1u << 20);
+  }
+  AkisSunucusu bir_fazla({std::nullopt, (1 << 20) + 1});
+  EXPECT_EQ(bekle(calisma, istemci->getir(bir_fazla.adres("x"), 1 << 20)).hata(),
+            sunucu::kBoyutAsildi);
+}
+
+TEST_F(GetirTest, SemasizAdresIstenmez) {
+  sunucu.yanit("/a", {200, "x"});
+  std::string hostport = "127.0.0.1:" + std::to_string(sunucu.port());
+  for (const std::string& adres :
+       {hostport + "/a", "localhost:" + std::to_string(sunucu.port()) + "/a",
+        std::string("icerik.oskangames.com/launcher/v1/a")}) {
+    auto s = getir(adres);
+    ASSERT_FALSE(s.tamam()) << adres;
+    EXPECT_EQ(s.hata().rfind("Ağ hatası: ", 0), 0u) << s.hata();
+  }
+  EXPECT_TRUE(sunucu.istekler().empty());
+  EXPECT_TRUE(getir("HTTP://" + hostport + "/a").tamam()) << "the scheme in any case";
+}
+
+TEST(GetirKapat, BekleyenVeSonrakiIstekHemenBiter) {
+  // The server takes the request and never answers; the client would wait 100 s.
+  Calisma calisma{2, 2};
+  TestSunucusu sessiz;
+  TestYaniti y{200, "x"};
+  y.once_bekle = 600s;
+  sessiz.yanit("/sessiz", y);
+  auto istemci = sunucu::HttpIstemci::olustur({.istek_zaman_asimi = 100s});
+  auto bekleyen =
+      asio::co_spawn(calisma.isci(), istemci->getir(sessiz.adres("sessiz")), asio::use_future);
+  while (sessiz.istek_sayisi("/sessiz") == 0) std::this_thread::sleep_for(10ms);
+  istemci->kapat();
+  EXPECT_EQ(bekleyen.get().hata(), sunucu::kBirakildi);
+  EXPECT_EQ(bekle(calisma, istemci->getir(sessiz.adres("sessiz"))).hata(), sunucu::kBirakildi);
+  EXPECT_EQ(sessiz.istek_sayisi("/sessiz"), 1u);
+}
+
+TEST(SunucuAdresi, BolumlerKodlanir) {
+  const std::pair<std::string, std::string> bolumler[] = {
+      {"fernquarry", "fernquarry"},
+      {"fern quarry", "fern%20quarry"},
+      {"1.0 beta", "1.0%20beta"},
+      {"A-z_0.9~", "A-z_0.9~"},
+      {"a/b", "a%2Fb"},
+      {"ç?#%", "%C3%A7%3F%23%25"},
+      {std::string("a\0b", 3), "a%00b"},
+      {"", ""},
+  };
+  for (const auto& [ham, kodlu] : bolumler) EXPECT_EQ(sunucu::bolum_kodla(ham), kodlu) << ham;
+  EXPECT_EQ(sunucu::yol_kodla("haberler.json"), "haberler.json");
+  EXPECT_EQ(sunucu::yol_kodla("fern quarry/notlar klasörü/a+b.json"),
+            "fern%20quarry/notlar%20klas%C3%B6r%C3%BC/a%2Bb.json");
 }
 
 TEST(SunucuAdresi, OrtamDegiskeniKurallari) {

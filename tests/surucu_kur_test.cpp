@@ -1,5 +1,6 @@
-// The headless driver's kur: JSON lines, exit codes, a clean stop on SIGINT and SIGTERM, and a
-// resume after the process was killed outright.
+// The headless driver's kur: JSON lines, exit codes, a clean stop on SIGINT and SIGTERM (in
+// the job and while waiting on a silent server), and a resume after the process was killed
+// outright.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,6 +108,52 @@ TEST_F(SurucuKurTest, SinyalIsiTemizceDurdururVeDevamEdilir) {
     ASSERT_EQ(devam.cikis, 0) << devam.hata;
     EXPECT_EQ(oku(klasor() / "veri.pak"), veri);
   }
+}
+
+TEST_F(SurucuKurTest, SinyalSessizSunucuBeklemesiniKeser) {
+  // The server takes each request for the silent path and never answers; the client's own
+  // time-out is 120 s, so only a signal that ends the wait lets the driver out with the
+  // codes below.
+  struct Durum {
+    std::vector<std::string> arg;
+    std::string sessiz_yol;
+    int sinyal;
+    int cikis;
+    std::string hata;
+  };
+  const std::string durduruldu = "İşlem durduruldu. Kaldığın yerden devam edebilirsin.\n";
+  const Durum tablo[] = {
+      {kur_arg(), "/katalog.json", SIGINT, 3, durduruldu},
+      {kur_arg(), "/fernquarry/macos/1.0.json", SIGTERM, 3, durduruldu},
+      {{"katalog_al"}, "/katalog.json", SIGINT, 128 + SIGINT, "İşlem durduruldu.\n"},
+      {{"katalog_al"}, "/katalog.json", SIGTERM, 128 + SIGTERM, "İşlem durduruldu.\n"},
+  };
+  for (const auto& d : tablo) {
+    sunucu.kaydi_temizle();
+    sunucu.isleyici([&d](const std::string& yol) -> std::optional<TestYaniti> {
+      if (yol != d.sessiz_yol) return std::nullopt;
+      TestYaniti y;
+      y.once_bekle = 600s;
+      return y;
+    });
+    CalisanSurec s(OSKAN_SURUCU, d.arg, ortam);
+    bool soruldu = false;
+    for (int i = 0; i < 600 && !soruldu; ++i) {
+      soruldu = sunucu.istek_sayisi(d.sessiz_yol) > 0;
+      if (!soruldu) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(soruldu) << d.sessiz_yol;
+    s.sinyal(d.sinyal);
+    auto r = s.bekle();
+    EXPECT_EQ(r.cikis, d.cikis) << d.arg[0] << " " << d.sessiz_yol << ": " << r.hata;
+    EXPECT_EQ(r.hata, d.hata);
+    EXPECT_EQ(r.cikti, "");
+  }
+  sunucu.isleyici(nullptr);
+  // Nothing was left behind: no job entry or half record stops the next run.
+  auto devam = surucu(kur_arg(), ortam);
+  ASSERT_EQ(devam.cikis, 0) << devam.hata;
+  EXPECT_EQ(oku(klasor() / "veri.pak"), veri);
 }
 
 TEST_F(SurucuKurTest, OldurulenSurecKaldigiYerdenSurer) {

@@ -104,6 +104,11 @@ Manifest cevir(const JsonBelge& belge) {
   return m;
 }
 
+// Adds to a running total; false when the sum does not fit in 64 bits.
+bool topla(uint64_t& toplam, uint64_t deger) {
+  return !__builtin_add_overflow(toplam, deger, &toplam);
+}
+
 }  // namespace
 
 bool sha256_metni_mi(std::string_view s) {
@@ -135,15 +140,20 @@ Sonuc<Manifest> manifest_dogrula(std::string_view bayt, const std::string& oyun,
   }
   if (!guvenli_goreli_yol(m.calistir)) return Hata{gecersiz + "çalıştırılacak dosya"};
   std::set<std::string_view> yollar;
+  // Every sum the job makes of these sizes (bytes to write, to check, to download) stays
+  // within these totals, so a manifest whose totals fit cannot wrap a counter.
+  uint64_t tum_boyut = 0, tum_z = 0;
   for (const Dosya& d : m.dosyalar) {
     if (!guvenli_goreli_yol(d.yol) || !sha256_metni_mi(d.sha256)) return Hata{gecersiz + d.yol};
     if (!yollar.insert(d.yol).second) return Hata{gecersiz + "aynı dosya iki kez"};
-    uint64_t toplam = 0;
+    uint64_t toplam_n = 0, toplam_z = 0;
+    bool sigdi = true;
     for (const Parca& p : d.parcalar) {
       if (!sha256_metni_mi(p.h) || p.n < 1 || p.n > kEnBuyukParca) return Hata{gecersiz + d.yol};
-      toplam += p.n;
+      sigdi = sigdi && topla(toplam_n, p.n) && topla(toplam_z, p.z);
     }
-    if (toplam != d.boyut) return Hata{gecersiz + d.yol};
+    if (!sigdi || toplam_n != d.boyut) return Hata{gecersiz + d.yol};
+    if (!topla(tum_boyut, d.boyut) || !topla(tum_z, toplam_z)) return Hata{gecersiz + d.yol};
   }
   if (m.oyun != oyun || m.platform != kPlatform || m.surum != surum) {
     return Hata{"Sunucudaki sürüm bilgisi tutarsız."};

@@ -12,10 +12,13 @@
 #include <cerrno>
 
 #include "kurulum/ozet.hpp"
+#include "sunucu/adres.hpp"
 
 namespace oskan {
 
 namespace {
+
+constexpr const char* kBozukParca = "İndirilen parça bozuk çıktı.";
 
 void dosyalari_ekle(ParcaDizini& dizin, int kok, const Manifest& m) {
   for (const Dosya& d : m.dosyalar) {
@@ -111,12 +114,19 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilecek += p.z;
   }
 
-  std::string adres = is.sunucu + is.oyun + "/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
+  std::string adres = is.sunucu + sunucu::bolum_kodla(is.oyun) + "/parca/" + p.h.substr(0, 2) +
+                      "/" + p.h + ".zst";
   std::string son_hata;
   for (int deneme = 0; deneme < 5; ++deneme) {
     if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
     if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)));
-    auto govde = co_await is.istemci->getir(adres);
+    // No chunk object is longer than the manifest says: a longer body is cut off there and
+    // is as bad as one that does not decompress.
+    auto govde = co_await is.istemci->getir(adres, p.z);
+    if (!govde && govde.hata() == sunucu::kBoyutAsildi) {
+      son_hata = kBozukParca;
+      continue;
+    }
     if (!govde) {
       son_hata = govde.hata();
       continue;
@@ -129,7 +139,7 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     };
     auto veri = co_await is.calisma.engelle(std::move(ac));
     if (veri) co_return std::move(*veri);
-    son_hata = "İndirilen parça bozuk çıktı.";
+    son_hata = kBozukParca;
   }
   co_return Hata{"İndirme başarısız oldu. " + son_hata};
 }

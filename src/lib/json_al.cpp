@@ -30,7 +30,7 @@ Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg) {
   std::string yol = arg.at("yol").get<std::string>();
   if (!istek_yolu_gecerli(yol)) co_return Hata{"Geçersiz istek."};
   auto dosya = onbellek_klasoru(b.kabuk) / onbellek_adi(yol);
-  auto s = co_await b.durum.istemci().getir(sunucu::sunucu_adresi() + yol);
+  auto s = co_await b.durum.istemci().getir(sunucu::sunucu_adresi() + sunucu::yol_kodla(yol));
   if (s) {
     auto belge = json_oku(*s);
     if (!belge) co_return Hata{belge.hata()};

@@ -78,7 +78,8 @@ Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bo
   }
   if (!surum) co_return Hata{"Bu oyun bu işletim sistemi için henüz yayınlanmadı."};
 
-  auto mb = co_await sunucu::imzali_getir(b.durum.istemci(), manifest_yolu(oyun, *surum));
+  auto mb = co_await sunucu::imzali_getir(
+      b.durum.istemci(), manifest_yolu(sunucu::bolum_kodla(oyun), sunucu::bolum_kodla(*surum)));
   if (!mb) co_return std::move(mb).hatayi_al();
   auto manifest = manifest_dogrula(mb->belge, oyun, *surum);
   if (!manifest) co_return std::move(manifest).hatayi_al();

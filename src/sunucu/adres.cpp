@@ -1,6 +1,9 @@
 #include "sunucu/adres.hpp"
 
+#include <curl/curl.h>
+
 #include <cstdlib>
+#include <memory>
 
 #include "lib/metin.hpp"
 
@@ -19,6 +22,25 @@ std::string sunucu_adresi() {
   if (adres.empty()) return varsayilan_sunucu();
   if (adres.back() != '/') adres += '/';
   return adres;
+}
+
+std::string bolum_kodla(std::string_view bolum) {
+  if (bolum.empty()) return {};
+  // libcurl ignores the handle here; the length is an int.
+  std::unique_ptr<char, decltype(&curl_free)> kodlu(
+      curl_easy_escape(nullptr, bolum.data(), static_cast<int>(bolum.size())), curl_free);
+  return kodlu ? std::string(kodlu.get()) : std::string();
+}
+
+std::string yol_kodla(std::string_view yol) {
+  std::string sonuc;
+  for (;;) {
+    size_t bolu = yol.find('/');
+    sonuc += bolum_kodla(yol.substr(0, bolu));
+    if (bolu == std::string_view::npos) return sonuc;
+    sonuc += '/';
+    yol.remove_prefix(bolu + 1);
+  }
 }
 
 }  // namespace oskan::sunucu

@@ -23,7 +23,6 @@ std::string durum_hatasi(long kod) {
 namespace {
 
 constexpr const char* kKullaniciAjani = "OskanClient/0.1.0";
-constexpr const char* kIptal = "İstek bırakıldı.";
 
 std::string ag_hatasi(CURLcode kod, const char* aciklama) {
   switch (kod) {
@@ -60,15 +59,19 @@ const char* ortam(const char* kucuk, const char* buyuk) {
 
 struct Istek {
   CURL* kolay = nullptr;
+  CURLU* cozulmus = nullptr;  // the address as parsed, without any guessed scheme
   curl_slist* basliklar = nullptr;
   std::string adres;
+  uint64_t en_cok = kBelgeSiniri;
   Govde govde;
   bool durumla_kesildi = false;
+  bool boyut_asildi = false;
   char hata_tamponu[CURL_ERROR_SIZE] = {};
   std::function<void(Sonuc<Govde>)> bitti;
 
   ~Istek() {
     if (kolay) curl_easy_cleanup(kolay);
+    if (cozulmus) curl_url_cleanup(cozulmus);
     if (basliklar) curl_slist_free_all(basliklar);
   }
   void tamamla(Sonuc<Govde> s) {
@@ -80,8 +83,15 @@ struct Istek {
   }
 };
 
+// A body that grows past the request's limit ends the transfer there: a server cannot make
+// the process hold more than the limit.
 size_t govde_yaz(char* p, size_t, size_t n, void* kullanici) {
-  static_cast<Istek*>(kullanici)->govde.append(p, n);
+  auto* i = static_cast<Istek*>(kullanici);
+  if (n > i->en_cok - i->govde.size()) {
+    i->boyut_asildi = true;
+    return 0;
+  }
+  i->govde.append(p, n);
   return n;
 }
 
@@ -99,6 +109,10 @@ size_t baslik_oku(char* p, size_t, size_t n, void* kullanici) {
     if (kod >= 200 && kod <= 299) {
       curl_off_t uzunluk = -1;
       curl_easy_getinfo(i->kolay, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &uzunluk);
+      if (uzunluk > 0 && static_cast<uint64_t>(uzunluk) > i->en_cok) {
+        i->boyut_asildi = true;
+        return 0;
+      }
       if (uzunluk > 0 && uzunluk <= (curl_off_t{1} << 28)) {
         i->govde.reserve(static_cast<size_t>(uzunluk));
       }
@@ -116,6 +130,7 @@ struct HttpIstemci::Ic {
 
   std::mutex kilit;
   bool dur = false;
+  bool kapali = false;
   std::vector<std::shared_ptr<Istek>> yeniler;
   std::vector<std::shared_ptr<Istek>> iptaller;
   std::map<CURL*, std::shared_ptr<Istek>> etkinler;  // only touched by the client's thread
@@ -129,9 +144,9 @@ struct HttpIstemci::Ic {
     if (is_parcacigi.joinable()) is_parcacigi.join();
     for (auto& [kolay, istek] : etkinler) {
       curl_multi_remove_handle(coklu, kolay);
-      istek->tamamla(Hata{kIptal});
+      istek->tamamla(Hata{kBirakildi});
     }
-    for (auto& istek : yeniler) istek->tamamla(Hata{kIptal});
+    for (auto& istek : yeniler) istek->tamamla(Hata{kBirakildi});
     etkinler.clear();
     if (coklu) curl_multi_cleanup(coklu);
   }
@@ -139,7 +154,19 @@ struct HttpIstemci::Ic {
   void ekle(std::shared_ptr<Istek> istek) {
     {
       std::lock_guard k(kilit);
-      yeniler.push_back(std::move(istek));
+      if (!kapali) {
+        yeniler.push_back(std::move(istek));
+        istek = nullptr;
+      }
+    }
+    if (istek) return istek->tamamla(Hata{kBirakildi});
+    curl_multi_wakeup(coklu);
+  }
+
+  void kapat() {
+    {
+      std::lock_guard k(kilit);
+      kapali = true;
     }
     curl_multi_wakeup(coklu);
   }
@@ -152,11 +179,20 @@ struct HttpIstemci::Ic {
     curl_multi_wakeup(coklu);
   }
 
+  // The address must name its scheme: libcurl would otherwise guess plain http for it.
+  static std::optional<std::string> adres_coz(Istek& i) {
+    i.cozulmus = curl_url();
+    if (!i.cozulmus) return "Ağ hatası: istek hazırlanamadı";
+    CURLUcode h = curl_url_set(i.cozulmus, CURLUPART_URL, i.adres.c_str(), 0);
+    if (h != CURLUE_OK) return std::string("Ağ hatası: ") + curl_url_strerror(h);
+    return std::nullopt;
+  }
+
   bool hazirla(Istek& i) {
     i.kolay = curl_easy_init();
     if (!i.kolay) return false;
     CURL* k = i.kolay;
-    curl_easy_setopt(k, CURLOPT_URL, i.adres.c_str());
+    curl_easy_setopt(k, CURLOPT_CURLU, i.cozulmus);
     curl_easy_setopt(k, CURLOPT_PRIVATE, &i);
     curl_easy_setopt(k, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(k, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -191,7 +227,10 @@ struct HttpIstemci::Ic {
   // Proxies from HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, in either case (libcurl
   // alone ignores the upper-case HTTP_PROXY).
   static void vekil_ayarla(Istek& i) {
-    bool guvenli = i.adres.rfind("https:", 0) == 0 || i.adres.rfind("HTTPS:", 0) == 0;
+    char* sema = nullptr;
+    curl_url_get(i.cozulmus, CURLUPART_SCHEME, &sema, 0);  // lower case
+    bool guvenli = sema && std::string_view(sema) == "https";
+    curl_free(sema);
     const char* vekil = guvenli ? ortam("https_proxy", "HTTPS_PROXY")
                                 : ortam("http_proxy", "HTTP_PROXY");
     if (!vekil) vekil = ortam("all_proxy", "ALL_PROXY");
@@ -211,6 +250,8 @@ struct HttpIstemci::Ic {
     curl_easy_getinfo(kolay, CURLINFO_RESPONSE_CODE, &durum);
     if (istek->durumla_kesildi || (kod == CURLE_OK && (durum < 200 || durum > 299))) {
       istek->tamamla(Hata{durum_hatasi(durum)});
+    } else if (istek->boyut_asildi) {
+      istek->tamamla(Hata{kBoyutAsildi});
     } else if (kod != CURLE_OK) {
       istek->tamamla(Hata{ag_hatasi(kod, istek->hata_tamponu)});
     } else {
@@ -226,8 +267,17 @@ struct HttpIstemci::Ic {
         if (dur) return;
         gelen.swap(yeniler);
         birakilan.swap(iptaller);
+        if (kapali) {
+          for (auto& [kolay, istek] : etkinler) birakilan.push_back(istek);
+          birakilan.insert(birakilan.end(), gelen.begin(), gelen.end());
+          gelen.clear();
+        }
       }
       for (auto& istek : gelen) {
+        if (auto hata = adres_coz(*istek)) {
+          istek->tamamla(Hata{*hata});
+          continue;
+        }
         if (!hazirla(*istek) || curl_multi_add_handle(coklu, istek->kolay) != CURLM_OK) {
           istek->tamamla(Hata{"Ağ hatası: istek hazırlanamadı"});
           continue;
@@ -240,7 +290,7 @@ struct HttpIstemci::Ic {
           etkinler.erase(it);
           curl_multi_remove_handle(coklu, istek->kolay);
         }
-        istek->tamamla(Hata{kIptal});
+        istek->tamamla(Hata{kBirakildi});
       }
       int calisan = 0;
       curl_multi_perform(coklu, &calisan);
@@ -267,11 +317,14 @@ std::shared_ptr<HttpIstemci> HttpIstemci::olustur(IstemciAyarlari ayarlar) {
 
 HttpIstemci::~HttpIstemci() = default;
 
-Gorev<Sonuc<Govde>> HttpIstemci::getir(std::string adres) {
-  auto baslat = [ic = ic_](auto isleyici, std::string adres) {
+void HttpIstemci::kapat() { ic_->kapat(); }
+
+Gorev<Sonuc<Govde>> HttpIstemci::getir(std::string adres, uint64_t en_cok) {
+  auto baslat = [ic = ic_, en_cok](auto isleyici, std::string adres) {
     using Isleyici = decltype(isleyici);
     auto istek = std::make_shared<Istek>();
     istek->adres = std::move(adres);
+    istek->en_cok = en_cok;
     auto yuva = asio::get_associated_cancellation_slot(isleyici);
     auto yurutucu = asio::prefer(asio::get_associated_executor(isleyici),
                                  asio::execution::outstanding_work.tracked);
