@@ -11,6 +11,7 @@
 
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
+#include "lib/dosya.hpp"
 #include "lib/hata_metni.hpp"
 
 namespace oskan {
@@ -21,18 +22,6 @@ namespace {
 
 constexpr const char* kYazilamadi = "Dosya yazılamadı";
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
-
-// Flushes a file to stable storage: the full-sync control on macOS, fsync elsewhere.
-int diske_yaz(int fd) {
-  for (;;) {
-#ifdef __APPLE__
-    int r = ::fcntl(fd, F_FULLFSYNC);
-#else
-    int r = ::fsync(fd);
-#endif
-    if (r == 0 || errno != EINTR) return r;
-  }
-}
 
 Sonuc<void> klasor_olustur(const fs::path& dosya) {
   std::error_code h;
@@ -160,7 +149,7 @@ class Yazici {
 
   // Flushes and closes the file; `kesin` turns false if its length is not what was appended.
   Sonuc<void> bitir(bool& kesin) {
-    int hata = diske_yaz(fd_) == 0 ? 0 : errno;
+    int hata = diske_indir(fd_) == 0 ? 0 : errno;
     struct stat bilgi {};
     if (::fstat(fd_, &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) kesin = false;
     kapat();

@@ -38,6 +38,7 @@ sonuc=0
 for h in "${hedefler[@]}"; do
   mkdir -p "$klasor/korpus/$h"
   if ! "$klasor/tests/fuzz/${h}_fuzz" -max_total_time="$sure" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=300000 \
       -dict="$kok/tests/fuzz/json.dict" -print_final_stats=1 \
       -artifact_prefix="$klasor/bulgular/$h-" \
       "$klasor/korpus/$h" "$kok/tests/fuzz/tohum/$h" >"$klasor/$h.log" 2>&1; then
