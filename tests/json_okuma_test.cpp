@@ -63,6 +63,20 @@ TEST(JsonOkuma, DerinlikNulVeArtikBaytlar) {
       EXPECT_EQ(b.hata(), s.aciklama) << ad;
     }
   }
+  // Members keep their order; a repeated one keeps its first place and takes the later value.
+  auto b = json_oku(R"({"b":1,"a":{"x":[1,{"y":2}],"x":[3]},"c":null,"b":{"z":true}})");
+  ASSERT_TRUE(b) << b.hata();
+  EXPECT_EQ(json_yaz(b->deger), R"({"b":{"z":true},"a":{"x":[3]},"c":null})");
+  EXPECT_EQ(b->yinelenen_yerler(), (std::set<std::string>{"/b", "/a/x"}));
+  // An object of 300,000 members is read in one pass (looking each name up along the members
+  // read so far would take hours).
+  std::string genis = "{";
+  for (int i = 0; i < 300000; ++i) genis += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+  b = json_oku(genis + "}");
+  ASSERT_TRUE(b) << b.hata();
+  EXPECT_EQ(b->deger.size(), 300000u);
+  EXPECT_EQ(b->deger.items().begin().key(), "0");
+
   // A value at the limit is copied, compared, written and freed like any other.
   Json derin = json_oku(sinirda)->deger;
   EXPECT_EQ(json_yaz(derin), sinirda);

@@ -1,6 +1,8 @@
 #include "lib/json.hpp"
 
+#include <deque>
 #include <limits>
+#include <unordered_map>
 
 namespace oskan {
 
@@ -71,59 +73,104 @@ Tarama tara(std::string_view metin) {
   return t;
 }
 
-struct DerinlikAsildi {};
-
 }  // namespace
 
-// Follows the parse to know where each member sits and notes every repeated member; stops
-// the parse when containers nest deeper than the limit.
-class YinelemeIzleyici {
+// Builds the value from the parser's events and notes every repeated member. nlohmann's own
+// builder looks each member name up along the object's members (an ordered object keeps a
+// plain list), which makes an object of n members cost n * n; here each open object keeps an
+// index of its names, and the members are moved into the object once it closes. A repeated
+// member keeps its first position and takes the later value, as the plain builder does.
+class JsonKurucu : public nlohmann::json_sax<Json> {
  public:
-  explicit YinelemeIzleyici(JsonBelge& belge) : belge_(belge) {}
+  explicit JsonKurucu(JsonBelge& belge) : belge_(belge) {}
 
-  bool operator()(int, Json::parse_event_t olay, Json& ayrisan) {
-    using E = Json::parse_event_t;
-    switch (olay) {
-      case E::object_start:
-      case E::array_start:
-        if (katmanlar_.size() >= kJsonDerinlikSiniri) throw DerinlikAsildi{};
-        katmanlar_.push_back({cocuk_parcasi(), olay == E::array_start, 0, {}, {}, kYok});
-        break;
-      case E::key: {
-        auto& k = katmanlar_.back();
-        k.anahtar = ayrisan.get<std::string>();
-        if (!k.anahtarlar.insert(k.anahtar).second) {
-          belge_.yinelenen_.emplace(dugum(katmanlar_.size() - 1), json_yer_parcasi(k.anahtar));
-        }
-        break;
-      }
-      case E::object_end:
-      case E::array_end:
-        katmanlar_.pop_back();
-        deger_bitti();
-        break;
-      case E::value:
-        deger_bitti();
-        break;
+  bool derin = false;        // stopped at the nesting limit
+  std::string hata;          // the parser's description of a fault
+  size_t hata_konumu = 0;    // bytes read when it was found
+
+  bool null() override { return koy(Json(nullptr)); }
+  bool boolean(bool v) override { return koy(Json(v)); }
+  bool number_integer(number_integer_t v) override { return koy(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return koy(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return koy(Json(v)); }
+  bool string(string_t& v) override { return koy(Json(std::move(v))); }
+  bool binary(binary_t& v) override { return koy(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) override { return ac(false); }
+  bool start_array(std::size_t) override { return ac(true); }
+  bool key(string_t& ad) override {
+    Katman& k = katmanlar_.back();
+    auto [it, yeni] = k.sira.try_emplace(ad, k.uyeler.size());
+    if (yeni) {
+      k.uyeler.emplace_back(ad, Json());
+    } else {
+      belge_.yinelenen_.emplace(dugum(katmanlar_.size() - 1), json_yer_parcasi(ad));
     }
+    k.hedef = it->second;
     return true;
+  }
+  bool end_object() override { return kapat(); }
+  bool end_array() override { return kapat(); }
+  bool parse_error(std::size_t konum, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    hata = okuyucu_aciklamasi(e);
+    hata_konumu = konum;
+    return false;
   }
 
  private:
   struct Katman {
+    bool dizi = false;
     std::string parca;  // this container's token in its parent
-    bool dizi;
-    size_t sira;
-    std::string anahtar;
-    std::set<std::string> anahtarlar;
-    size_t dugum;  // its node in the belge's tree, once a repeat below needed one
+    size_t dugum = kYok;  // its node in the belge's tree, once a repeat below needed one
+    Json::array_t ogeler;
+    std::vector<std::pair<std::string, Json>> uyeler;
+    std::unordered_map<std::string, size_t> sira;  // member name -> place in uyeler
+    size_t hedef = 0;  // the member the next value fills
   };
 
-  std::string cocuk_parcasi() const {
-    if (katmanlar_.empty()) return "";
-    const auto& k = katmanlar_.back();
-    return k.dizi ? std::to_string(k.sira) : json_yer_parcasi(k.anahtar);
+  bool ac(bool dizi) {
+    if (katmanlar_.size() >= kJsonDerinlikSiniri) {
+      derin = true;
+      return false;
+    }
+    std::string parca;
+    if (!katmanlar_.empty()) {
+      const Katman& u = katmanlar_.back();
+      parca = u.dizi ? std::to_string(u.ogeler.size()) : json_yer_parcasi(u.uyeler[u.hedef].first);
+    }
+    Katman& k = katmanlar_.emplace_back();
+    k.dizi = dizi;
+    k.parca = std::move(parca);
+    return true;
   }
+
+  bool koy(Json deger) {
+    if (katmanlar_.empty()) {
+      belge_.deger = std::move(deger);
+    } else if (Katman& k = katmanlar_.back(); k.dizi) {
+      k.ogeler.push_back(std::move(deger));
+    } else {
+      k.uyeler[k.hedef].second = std::move(deger);
+    }
+    return true;
+  }
+
+  bool kapat() {
+    Katman& k = katmanlar_.back();
+    Json deger;
+    if (k.dizi) {
+      deger = std::move(k.ogeler);
+    } else {
+      deger = Json::object();
+      auto& nesne = deger.get_ref<Json::object_t&>();
+      nesne.reserve(k.uyeler.size());
+      auto& liste = static_cast<Json::object_t::Container&>(nesne);
+      for (auto& [ad, d] : k.uyeler) liste.emplace_back(std::move(ad), std::move(d));
+    }
+    katmanlar_.pop_back();
+    return koy(std::move(deger));
+  }
+
   // The tree node of an open container, adding it and any of its unregistered ancestors.
   size_t dugum(size_t seviye) {
     size_t i = seviye;
@@ -134,12 +181,9 @@ class YinelemeIzleyici {
     }
     return katmanlar_[seviye].dugum;
   }
-  void deger_bitti() {
-    if (!katmanlar_.empty() && katmanlar_.back().dizi) ++katmanlar_.back().sira;
-  }
 
   JsonBelge& belge_;
-  std::vector<Katman> katmanlar_;
+  std::deque<Katman> katmanlar_;  // a deque: opening a level never moves the open ones
 };
 
 size_t JsonBelge::dugum(size_t ust, const std::string& parca) {
@@ -202,22 +246,21 @@ Sonuc<JsonBelge> json_oku(std::string_view metin) {
     return Hata{konumlu_aciklama(metin, ilk_nul, "NUL byte (U+0000) is not allowed")};
   };
   JsonBelge belge;
-  try {
-    belge.deger = Json::parse(metin.begin(), metin.end(), YinelemeIzleyici(belge));
-  } catch (const DerinlikAsildi&) {
-    size_t konum = tara(metin).derin;
-    return Hata{konumlu_aciklama(metin, konum == kYok ? 0 : konum,
-                                 "nesting deeper than " + std::to_string(kJsonDerinlikSiniri) +
-                                     " levels")};
-  } catch (const Json::parse_error& e) {
+  JsonKurucu kurucu(belge);
+  if (!Json::sax_parse(metin.begin(), metin.end(), &kurucu)) {
+    if (kurucu.derin) {
+      size_t konum = tara(metin).derin;
+      return Hata{konumlu_aciklama(metin, konum == kYok ? 0 : konum,
+                                   "nesting deeper than " +
+                                       std::to_string(kJsonDerinlikSiniri) + " levels")};
+    }
     // A fault found at the first NUL (or, as "end of input", right after it) is that NUL's,
     // unless the NUL sits inside a string, which the parser describes well itself.
-    if (ilk_nul != std::string_view::npos && e.byte >= ilk_nul + 1 && tara(metin).nul == ilk_nul) {
+    if (ilk_nul != std::string_view::npos && kurucu.hata_konumu >= ilk_nul + 1 &&
+        tara(metin).nul == ilk_nul) {
       return nul_hatasi();
     }
-    return Hata{okuyucu_aciklamasi(e)};
-  } catch (const Json::exception& e) {
-    return Hata{okuyucu_aciklamasi(e)};
+    return Hata{std::move(kurucu.hata)};
   }
   if (ilk_nul != std::string_view::npos) return nul_hatasi();
   return belge;

@@ -37,7 +37,7 @@ class JsonBelge {
   std::set<std::string> yinelenen_yerler() const;
 
  private:
-  friend class YinelemeIzleyici;
+  friend class JsonKurucu;
   static constexpr size_t kKok = 0;
   size_t dugum(size_t ust, const std::string& parca);
   std::string yer_yaz(size_t dugum) const;
