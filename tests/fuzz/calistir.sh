@@ -5,7 +5,8 @@
 #     SECONDS  time per target (default 20); TARGET among: manifest imza guvenli_yol ayarlar
 #              kayitlar (default all)
 #   OSKAN_FUZZ_KLASORU  the clang build folder (default build-fuzz in the source tree)
-# New inputs go to <folder>/korpus/<target>/ (the committed seeds stay as they are); a crash
+# Inputs may grow to 300,000 bytes (libFuzzer's default stops at 4096), so deep nesting and
+# size blow-ups are within reach. New inputs go to <folder>/korpus/<target>/ (the committed seeds stay as they are); a crash
 # leaves its input in <folder>/bulgular/. Exit 0 when nothing was found, 1 when a target
 # crashed, 77 when clang or its libFuzzer runtime is missing (ctest counts that as skipped).
 set -euo pipefail
