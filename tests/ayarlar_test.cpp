@@ -18,6 +18,11 @@ class AyarlarTest : public ::testing::Test {
  protected:
   Cevap ayarla(const std::string& yol) { return komut(tablo, "kurulum_koku_ayarla", {{"yol", yol}}); }
   fs::path ayar_dosyasi() const { return ev.veri() / "ayarlar.json"; }
+  std::set<std::string> klasordekiler() const {
+    std::set<std::string> adlar;
+    for (const auto& g : fs::directory_iterator(ev.veri())) adlar.insert(g.path().filename());
+    return adlar;
+  }
 
   GeciciEv ev;
   Calisma calisma{2, 2};
@@ -69,8 +74,10 @@ TEST_F(AyarlarTest, GecersizKlasorReddedilir) {
   fs::create_directories(ev.kok() / "Oyunlar");
   yaz(ayar_dosyasi(), "eski");
   OrtamDegiskeni calisma_klasoru("PWD", ev.kok().string());
+  // A NUL would have the system check the folder before it (which exists) while the whole
+  // text got stored.
   for (std::string yol : {std::string(), std::string("Oyunlar"), (ev.kok() / "dosya").string(),
-                          (ev.kok() / "yok").string()}) {
+                          (ev.kok() / "yok").string(), ev.kok().string() + '\0' + "/yok"}) {
     auto c = ayarla(yol);
     EXPECT_EQ(c.tur, Cevap::Tur::hata) << yol;
     EXPECT_EQ(c.metin, "Geçerli bir klasör seç.") << yol;
@@ -101,18 +108,33 @@ TEST_F(AyarlarTest, SaltOkunurKlasorKabulEdilir) {
 }
 
 TEST_F(AyarlarTest, BasarisizYazmaEskiDosyayiKorur) {
-  // A folder standing where ayarlar.tmp goes makes the write fail with the system's text.
-  yaz(ayar_dosyasi(), "{\n  \"kurulum_koku\": \"/eski\"\n}");
-  fs::create_directories(ev.veri() / "ayarlar.tmp");
+  const std::string eski = "{\n  \"kurulum_koku\": \"/eski\"\n}";
+  yaz(ayar_dosyasi(), eski);
+  // The lock file cannot be opened (a folder stands there): nothing is written, the system's
+  // text is the answer.
+  fs::create_directories(ev.veri() / "durum.kilit");
   auto c = ayarla(ev.kok().string());
   ASSERT_EQ(c.tur, Cevap::Tur::hata);
   EXPECT_EQ(c.metin, "Is a directory (os error 21)");
-  EXPECT_EQ(oku(ayar_dosyasi()), "{\n  \"kurulum_koku\": \"/eski\"\n}");
-  // A stale temporary file from an earlier failure is simply overwritten.
-  fs::remove(ev.veri() / "ayarlar.tmp");
-  yaz(ev.veri() / "ayarlar.tmp", "yarım");
+  EXPECT_EQ(oku(ayar_dosyasi()), eski);
+  fs::remove(ev.veri() / "durum.kilit");
+  // The rename fails (a folder stands at the target): the temporary file goes with the failure.
+  fs::remove(ayar_dosyasi());
+  yaz(ayar_dosyasi() / "engel", "");
+  c = ayarla(ev.kok().string());
+  ASSERT_EQ(c.tur, Cevap::Tur::hata);
+  EXPECT_EQ(c.metin, "Is a directory (os error 21)");
+  EXPECT_EQ(klasordekiler(), (std::set<std::string>{"ayarlar.json", "durum.kilit"}));
+  fs::remove_all(ayar_dosyasi());
+  // Temporary files of writers that died, and the fixed-name one of earlier versions, are
+  // cleared by the next write; a temporary file of another file is not touched.
+  for (const char* ad : {"ayarlar.tmp", "ayarlar.json.0123456789abcdef.tmp",
+                         "kurulumlar.json.0123456789abcdef.tmp"}) {
+    yaz(ev.veri() / ad, "yarım");
+  }
   ASSERT_EQ(ayarla(ev.kok().string()).tur, Cevap::Tur::deger);
-  EXPECT_FALSE(fs::exists(ev.veri() / "ayarlar.tmp"));
+  EXPECT_EQ(klasordekiler(), (std::set<std::string>{"ayarlar.json", "durum.kilit",
+                                          "kurulumlar.json.0123456789abcdef.tmp"}));
 }
 
 TEST(JsonYazimi, DuzenliBicim) {
@@ -128,7 +150,7 @@ TEST(JsonYazimi, DuzenliBicim) {
 TEST(JsonOkuma, YinelenenUyelerYeriyleBilinir) {
   auto b = json_oku(R"({"a":1,"d":[{"y":1,"y":2},{"y":3}],"a":2})");
   ASSERT_TRUE(b.tamam()) << b.hata();
-  EXPECT_EQ(b->yinelenen, (std::set<std::string>{"/a", "/d/0/y"}));
+  EXPECT_EQ(b->yinelenen_yerler(), (std::set<std::string>{"/a", "/d/0/y"}));
   EXPECT_EQ(b->deger["a"], 2);
   auto bozuk = json_oku("<html>");
   ASSERT_FALSE(bozuk.tamam());

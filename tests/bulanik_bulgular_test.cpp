@@ -15,7 +15,7 @@ namespace {
 TEST(BulanikBulgular, YerlerdeEgikCizgiVeTildeKacirilir) {
   auto b = json_oku(R"({"a/b":{"c":1,"c":2},"x~y":[{"d":1,"d":2}],"a":{"b":{"c":3}}})");
   ASSERT_TRUE(b) << b.hata();
-  EXPECT_EQ(b->yinelenen, (std::set<std::string>{"/a~1b/c", "/x~0y/0/d"}));
+  EXPECT_EQ(b->yinelenen_yerler(), (std::set<std::string>{"/a~1b/c", "/x~0y/0/d"}));
   EXPECT_FALSE(b->yinelendi("/a/b/c"));
   EXPECT_EQ(json_yer_parcasi("~/a"), "~0~1a");
 }

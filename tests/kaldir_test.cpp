@@ -212,7 +212,8 @@ TEST_F(KaldirTest, KaydiOlmayanOyun) {
 
 TEST_F(KaldirTest, KayitYazilamazsaKayitKalir) {
   fs::path f = kur(oyun_dosyalari());
-  yaz(o.ev.veri() / "kurulumlar.tmp" / "engel", "");
+  fs::remove(o.ev.veri() / "durum.kilit");
+  yaz(o.ev.veri() / "durum.kilit" / "engel", "");
   auto c = kaldir();
   EXPECT_EQ(c.tur, Cevap::Tur::hata);
   EXPECT_EQ(c.metin, "Is a directory (os error 21)");

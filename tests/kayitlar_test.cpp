@@ -34,20 +34,28 @@ TEST_F(KayitTest, BozukDosyaKayitsizOkunur) {
       R"({"a":{"klasor":5}})",
       R"({"a":{"klasor":"/a","surum":1}})",
       R"({"a":{"klasor":"/a","klasor":"/b"}})",
+      R"({"a":{"klasor":"/a","surum":"1","surum":"2"}})",
+      // A game given twice, whichever of the two is damaged.
+      R"({"a":{"klasor":"/a","surum":null},"b":{"klasor":"/b"},"a":{"klasor":"/c","surum":"2"}})",
+      R"({"a":{"klasor":5},"a":{"klasor":"/c","surum":"2"}})",
       R"({"a":["/a","1"]})",
       R"([])",
       "bozuk",
+      std::string(R"({"a":{"klasor":"/a"}})") + '\0' + "x",
+      std::string(200000, '[') + std::string(200000, ']'),
+      "{\"a\":" + std::string(600, '[') + std::string(600, ']') + "}",
   };
   for (const auto& icerik : tablo) {
     yaz(dosya(), icerik);
-    EXPECT_TRUE(kayitlari_oku().empty()) << icerik;
+    EXPECT_TRUE(kayitlari_oku().empty()) << icerik.substr(0, 120);
   }
   yaz(dosya(), R"( {"a":{"klasor":"/a","surum":null,"fazla":1},"b":{"klasor":"/b"},)"
-               R"("a":{"klasor":"/c","surum":"2"}} )");
+               R"("a~/":{"klasor":"/c","surum":"2"}} )");
   auto k = kayitlari_oku();
-  ASSERT_EQ(k.size(), 2u);
-  EXPECT_EQ(k["a"].klasor, "/c") << "the later record of a game wins";
-  EXPECT_EQ(k["a"].surum, "2");
+  ASSERT_EQ(k.size(), 3u);
+  EXPECT_EQ(k["a"].klasor, "/a");
+  EXPECT_FALSE(k["a"].surum.has_value());
+  EXPECT_EQ(k["a~/"].surum, "2");
   EXPECT_FALSE(k["b"].surum.has_value());
 }
 

@@ -11,6 +11,7 @@
 
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
+#include "lib/dosya.hpp"
 #include "lib/hata_metni.hpp"
 
 // GCC 12 inlines Asio's coroutine-frame allocation (aligned_alloc) into the stage's coroutine
@@ -26,18 +27,6 @@ namespace {
 
 constexpr const char* kYazilamadi = "Dosya yazılamadı";
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
-
-// Flushes a file to stable storage: the full-sync control on macOS, fsync elsewhere.
-int diske_yaz(int fd) {
-  for (;;) {
-#ifdef __APPLE__
-    int r = ::fcntl(fd, F_FULLFSYNC);
-#else
-    int r = ::fsync(fd);
-#endif
-    if (r == 0 || errno != EINTR) return r;
-  }
-}
 
 // A file of the staging folder, opened with `bayraklar`. The staging folder holds only regular
 // files and folders the launcher made: whatever else stands on the way or at the place (a
@@ -170,7 +159,7 @@ class Yazici {
 
   // Flushes and closes the file; `kesin` turns false if its length is not what was appended.
   Sonuc<void> bitir(bool& kesin) {
-    int hata = diske_yaz(fd_.fd()) == 0 ? 0 : errno;
+    int hata = diske_indir(fd_.fd()) == 0 ? 0 : errno;
     struct stat bilgi {};
     if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) {
       kesin = false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "lib/dosya.hpp"
 #include "lib/hata_metni.hpp"
 
 // The walk is written out with openat rather than openat2(RESOLVE_BENEATH|RESOLVE_NO_SYMLINKS)
@@ -170,27 +171,7 @@ std::optional<std::string> icerik_oku(int kok, std::string_view goreli) {
   if (!u) return std::nullopt;
   Tutamac fd;
   if (dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) return std::nullopt;
-  std::string icerik;
-  char tampon[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.fd(), tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return icerik;
-    icerik.append(tampon, static_cast<size_t>(n));
-  }
-}
-
-int hepsini_yaz(int fd, std::string_view bayt) {
-  while (!bayt.empty()) {
-    ssize_t n = ::write(fd, bayt.data(), bayt.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bayt.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
+  return hepsini_oku(fd.fd(), std::string().max_size());
 }
 
 std::string yol_hatasi(const std::string& baglam, const UstKlasor& u) {

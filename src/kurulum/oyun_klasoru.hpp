@@ -84,9 +84,6 @@ void bos_klasorleri_buda(int kok, std::string_view goreli_klasor);
 // The whole file at `goreli` below `kok`, when it is a regular file reached without links.
 std::optional<std::string> icerik_oku(int kok, std::string_view goreli);
 
-// Writes all bytes to the descriptor; the errno of a failure, 0 on success.
-int hepsini_yaz(int fd, std::string_view bayt);
-
 // The job's text for a path that could not be reached: a link on the way is named, anything
 // else is the file error text with the given context.
 std::string yol_hatasi(const std::string& baglam, const UstKlasor& u);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <set>
 
+#include "lib/dosya.hpp"
 #include "lib/hata_metni.hpp"
 
 namespace oskan {

@@ -24,15 +24,21 @@ fs::path kurulum_koku_oku() {
 }
 
 Sonuc<void> kurulum_koku_yaz(Durum& durum, const std::string& yol) {
+  // A NUL would cut the path short at the system's door: the folder checked would not be the
+  // one stored.
   struct stat bilgi {};
-  if (yol.empty() || yol.front() != '/' || ::stat(yol.c_str(), &bilgi) != 0 ||
-      !S_ISDIR(bilgi.st_mode)) {
+  if (yol.empty() || yol.front() != '/' || yol.find('\0') != std::string::npos ||
+      ::stat(yol.c_str(), &bilgi) != 0 || !S_ISDIR(bilgi.st_mode)) {
     return Hata{"Geçerli bir klasör seç."};
   }
-  std::lock_guard kilit(durum.dosya_kilidi());
+  auto kilit = durum.dosya_kilidi_al();
+  if (!kilit) return std::move(kilit).hatayi_al();
   Json ayarlar = Json::object();
   ayarlar["kurulum_koku"] = yol;
-  return json_atomik_yaz(uygulama_veri_klasoru() / "ayarlar.json", ayarlar);
+  const fs::path dosya = uygulama_veri_klasoru() / "ayarlar.json";
+  auto s = json_atomik_yaz(dosya, ayarlar);
+  gecici_artiklari_sil(dosya);
+  return s;
 }
 
 Sonuc<Json> kurulum_koku_ayarla(Baglam& b, const Json& arg) {

@@ -1,6 +1,17 @@
 #include "lib/durum.hpp"
 
+#include "lib/hata_metni.hpp"
+#include "lib/klasorler.hpp"
+
 namespace oskan {
+
+Sonuc<Durum::DosyaKilitleri> Durum::dosya_kilidi_al() {
+  std::unique_lock surec_ici(dosya_kilidi_);
+  int hata_no = 0;
+  auto kilit = DosyaKilidi::al(uygulama_veri_klasoru() / "durum.kilit", true, hata_no);
+  if (!kilit) return Hata{os_hatasi(hata_no)};
+  return DosyaKilitleri{std::move(surec_ici), std::move(*kilit)};
+}
 
 IptalBayragi Durum::is_ekle(const std::string& oyun) {
   std::lock_guard k(kayit_kilidi_);

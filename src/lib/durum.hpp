@@ -1,14 +1,18 @@
 #pragma once
 // The application state every command and job shares: the HTTPS client, the job registry and
-// the file lock. The two locks are never held together and never across I/O.
+// the file lock. The two are never held together; the registry's mutex is never held across
+// I/O, the file lock exactly across one re-read, change and write of a state file.
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "lib/dosya_kilidi.hpp"
+#include "lib/sonuc.hpp"
 #include "sunucu/http_istemci.hpp"
 
 namespace oskan {
@@ -29,8 +33,15 @@ class Durum {
   void iptal_et(const std::string& oyun);
   std::set<std::string> isler();
 
-  // Held for every read-modify-write of ayarlar.json and kurulumlar.json.
-  std::mutex& dosya_kilidi() { return dosya_kilidi_; }
+  // Held for every read-modify-write of ayarlar.json and kurulumlar.json: this process's
+  // mutex, then an exclusive flock on durum.kilit in the application-data folder, so writers
+  // in other processes (the driver beside the launcher) wait too. Waits for both; fails with
+  // the error's own text when the lock file cannot be opened.
+  struct DosyaKilitleri {
+    std::unique_lock<std::mutex> surec_ici;
+    DosyaKilidi surecler_arasi;
+  };
+  Sonuc<DosyaKilitleri> dosya_kilidi_al();
 
   // Base of the waits between attempts of a chunk download (doubled per attempt, up to 16x).
   // Tests shorten it.

@@ -37,7 +37,7 @@ Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg) {
     onbellege_yaz(dosya, *s);
     co_return std::move(belge->deger);
   }
-  auto onceki = dosya_oku(dosya);
+  auto onceki = onbellekten_oku(dosya);
   if (!onceki) co_return std::move(s).hatayi_al();
   auto belge = json_oku(*onceki);
   if (!belge) co_return std::move(s).hatayi_al();

@@ -17,8 +17,8 @@ Gorev<Sonuc<YuklenenKatalog>> katalog_yukle(Baglam& b) {
     onbellege_yaz(klasor / "katalog.json.sig", s->imza);
     co_return YuklenenKatalog{std::move(belge->deger), false};
   }
-  auto belge = dosya_oku(klasor / "katalog.json");
-  auto imza = dosya_oku(klasor / "katalog.json.sig");
+  auto belge = onbellekten_oku(klasor / "katalog.json");
+  auto imza = onbellekten_oku(klasor / "katalog.json.sig");
   if (!belge || !imza) co_return std::move(s).hatayi_al();
   if (auto d = sunucu::imza_dogrula(*belge, *imza); !d) co_return std::move(d).hatayi_al();
   auto ayrisan = json_oku(*belge);

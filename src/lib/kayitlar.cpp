@@ -1,10 +1,9 @@
 #include "lib/kayitlar.hpp"
 
-#include <mutex>
-
 #include "kurulum/manifest.hpp"
 #include "lib/dosya.hpp"
 #include "lib/durum.hpp"
+#include "lib/is_kilidi.hpp"
 #include "lib/json.hpp"
 #include "lib/klasorler.hpp"
 #include "lib/komut.hpp"
@@ -23,7 +22,9 @@ Kayitlar kayitlari_oku() {
   Kayitlar kayitlar;
   for (const auto& [oyun, deger] : belge->deger.items()) {
     std::string yer = "/" + json_yer_parcasi(oyun);
-    if (!deger.is_object() || belge->yinelendi(yer + "/klasor") ||
+    // A game given twice is a damaged file: which of the two records is the true one cannot
+    // be told.
+    if (belge->yinelendi(yer) || !deger.is_object() || belge->yinelendi(yer + "/klasor") ||
         belge->yinelendi(yer + "/surum")) {
       return {};
     }
@@ -54,10 +55,13 @@ Sonuc<void> kayitlari_yaz(const Kayitlar& kayitlar) {
 }
 
 Sonuc<void> kayitlari_guncelle(Durum& durum, const std::function<void(Kayitlar&)>& degistir) {
-  std::lock_guard kilit(durum.dosya_kilidi());
+  auto kilit = durum.dosya_kilidi_al();
+  if (!kilit) return std::move(kilit).hatayi_al();
   Kayitlar kayitlar = kayitlari_oku();
   degistir(kayitlar);
-  return kayitlari_yaz(kayitlar);
+  auto s = kayitlari_yaz(kayitlar);
+  gecici_artiklari_sil(kayit_dosyasi());
+  return s;
 }
 
 Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json) {
@@ -70,7 +74,8 @@ Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json) {
     o["klasor"] = k.klasor;
     o["surum"] = manifest ? Json(manifest->surum) : Json(nullptr);
     o["tamam"] = manifest.has_value() && k.surum.has_value();
-    o["calisiyor"] = calisan.count(oyun) != 0;
+    // A job of another process (the driver) holds the game's job lock.
+    o["calisiyor"] = calisan.count(oyun) != 0 || is_kilidi_tutuluyor(oyun);
     cevap[oyun] = std::move(o);
   }
   co_return cevap;

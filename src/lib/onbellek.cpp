@@ -1,10 +1,5 @@
 #include "lib/onbellek.hpp"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-
 #include "kabuk/kabuk.hpp"
 #include "lib/dosya.hpp"
 #include "lib/klasorler.hpp"
@@ -21,16 +16,10 @@ fs::path onbellek_klasoru(Kabuk& kabuk) {
   return yol;
 }
 
-void onbellege_yaz(const fs::path& dosya, std::string_view bayt) {
-  // Concurrent loads may write the same file: each writes its own temporary file, and the
-  // last rename wins whole.
-  static std::atomic<unsigned> sayac{0};
-  fs::path gecici = dosya;
-  gecici += ".gecici-" + std::to_string(getpid()) + "-" + std::to_string(sayac++);
-  if (!dosya_yaz(gecici, bayt) || std::rename(gecici.c_str(), dosya.c_str()) != 0) {
-    std::error_code h;
-    fs::remove(gecici, h);
-  }
+void onbellege_yaz(const fs::path& dosya, std::string_view bayt) { (void)atomik_yaz(dosya, bayt); }
+
+std::optional<std::string> onbellekten_oku(const fs::path& dosya) {
+  return dosya_oku(dosya, kOnbellekSiniri);
 }
 
 }  // namespace oskan

@@ -5,7 +5,8 @@
 #     SECONDS  time per target (default 20); TARGET among: manifest imza guvenli_yol ayarlar
 #              kayitlar (default all)
 #   OSKAN_FUZZ_KLASORU  the clang build folder (default build-fuzz in the source tree)
-# New inputs go to <folder>/korpus/<target>/ (the committed seeds stay as they are); a crash
+# Inputs may grow to 300,000 bytes (libFuzzer's default stops at 4096), so deep nesting and
+# size blow-ups are within reach. New inputs go to <folder>/korpus/<target>/ (the committed seeds stay as they are); a crash
 # leaves its input in <folder>/bulgular/. Exit 0 when nothing was found, 1 when a target
 # crashed, 77 when clang or its libFuzzer runtime is missing (ctest counts that as skipped).
 set -euo pipefail
@@ -38,6 +39,7 @@ sonuc=0
 for h in "${hedefler[@]}"; do
   mkdir -p "$klasor/korpus/$h"
   if ! "$klasor/tests/fuzz/${h}_fuzz" -max_total_time="$sure" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=300000 \
       -dict="$kok/tests/fuzz/json.dict" -print_final_stats=1 \
       -artifact_prefix="$klasor/bulgular/$h-" \
       "$klasor/korpus/$h" "$kok/tests/fuzz/tohum/$h" >"$klasor/$h.log" 2>&1; then

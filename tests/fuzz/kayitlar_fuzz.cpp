@@ -2,8 +2,8 @@
 // application-data folder. Checked on every input:
 //   - the records are exactly those of a reference reader written here from the format (one
 //     JSON object; each record an object with a string "klasor" and an optional "surum" that is
-//     a string or null, neither given twice; one damaged record empties the whole file; a game
-//     id given twice keeps its later record);
+//     a string or null, neither given twice; one damaged record, or a game id given twice,
+//     empties the whole file);
 //   - records that were read, written back by kayitlari_yaz and read again are the same.
 #include <cstdint>
 
@@ -20,7 +20,7 @@ oskan::Kayitlar referans(std::string_view girdi) {
   oskan::Kayitlar k;
   for (const auto& [oyun, deger] : j.items()) {
     std::string yer = "/" + oskan::fuzz::isaretci_parcasi(oyun);
-    if (!deger.is_object() || b.yinelenen.count(yer + "/klasor") ||
+    if (b.yinelenen.count(yer) || !deger.is_object() || b.yinelenen.count(yer + "/klasor") ||
         b.yinelenen.count(yer + "/surum")) {
       return {};
     }

@@ -73,17 +73,20 @@ inline std::string isaretci_parcasi(std::string_view anahtar) {
 }
 
 // Every member that occurs twice in one object, as the JSON pointer of the member, written
-// independently of the launcher's reader. Also tells whether the text is one valid JSON value
-// (a leading byte-order mark counts as invalid).
+// independently of the launcher's reader. Also tells whether the text is one valid JSON value:
+// no leading byte-order mark, no NUL byte anywhere, at most kDerinlik nested containers.
+// Places are written out only when a repeat is found, so deep documents stay cheap.
+inline constexpr size_t kDerinlik = 512;
+
 class YinelemeBulucu : public nlohmann::json_sax<nlohmann::json> {
  public:
   static YinelemeBulucu tara(std::string_view metin) {
     YinelemeBulucu b;
-    if (metin.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (metin.substr(0, 3) == "\xEF\xBB\xBF" || metin.find('\0') != std::string_view::npos) {
       b.gecerli = false;
       return b;
     }
-    b.gecerli = nlohmann::json::sax_parse(metin.begin(), metin.end(), &b);
+    b.gecerli = nlohmann::json::sax_parse(metin.begin(), metin.end(), &b) && !b.derin_;
     return b;
   }
 
@@ -97,24 +100,18 @@ class YinelemeBulucu : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t, const string_t&) override { return deger(); }
   bool string(string_t&) override { return deger(); }
   bool binary(binary_t&) override { return deger(); }
-  bool start_object(std::size_t) override {
-    yigin_.push_back({cocuk(), false, 0, {}, {}});
-    return true;
-  }
+  bool start_object(std::size_t) override { return ac(false); }
   bool key(string_t& k) override {
     auto& c = yigin_.back();
     c.anahtar = k;
-    if (!c.anahtarlar.insert(k).second) yinelenen.insert(c.yer + "/" + isaretci_parcasi(k));
+    if (!c.anahtarlar.insert(k).second) yinelenen.insert(yer() + "/" + isaretci_parcasi(k));
     return true;
   }
   bool end_object() override {
     yigin_.pop_back();
     return deger();
   }
-  bool start_array(std::size_t) override {
-    yigin_.push_back({cocuk(), true, 0, {}, {}});
-    return true;
-  }
+  bool start_array(std::size_t) override { return ac(true); }
   bool end_array() override {
     yigin_.pop_back();
     return deger();
@@ -125,22 +122,34 @@ class YinelemeBulucu : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   struct Kap {
-    std::string yer;
     bool dizi;
     size_t sira;
     std::string anahtar;
     std::set<std::string> anahtarlar;
   };
-  std::string cocuk() const {
-    if (yigin_.empty()) return "";
-    const auto& c = yigin_.back();
-    return c.yer + "/" + (c.dizi ? std::to_string(c.sira) : isaretci_parcasi(c.anahtar));
+  bool ac(bool dizi) {
+    if (yigin_.size() >= kDerinlik) {
+      derin_ = true;
+      return false;
+    }
+    yigin_.push_back({dizi, 0, {}, {}});
+    return true;
+  }
+  // The place of the innermost open container.
+  std::string yer() const {
+    std::string y;
+    for (size_t i = 0; i + 1 < yigin_.size(); ++i) {
+      const auto& c = yigin_[i];
+      y += "/" + (c.dizi ? std::to_string(c.sira) : isaretci_parcasi(c.anahtar));
+    }
+    return y;
   }
   bool deger() {
     if (!yigin_.empty() && yigin_.back().dizi) ++yigin_.back().sira;
     return true;
   }
   std::vector<Kap> yigin_;
+  bool derin_ = false;
 };
 
 // The safe relative path rule, written from its description and nothing else.
