@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <thread>
+
 #include "kurulum/guvenli_yol.hpp"
 #include "ortak/kurulum_ortami.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -186,6 +190,29 @@ TEST_F(KlasorSiniri, GuvensizOyunKimligiKurulmaz) {
   }
   EXPECT_EQ(oku(o.ev.kok() / ".bashrc"), "oyuncunun");
   EXPECT_FALSE(fs::exists(kok()));
+}
+
+TEST_F(KlasorSiniri, BirOyunaSureclerArasindaTekIs) {
+  yayinla("oyun", "1.0", {{"a", rastgele(kParca, 1)}});
+  o.sunucu.isleyici([](const std::string& yol) -> std::optional<TestYaniti> {
+    if (yol.find("/parca/") == std::string::npos) return std::nullopt;
+    TestYaniti y;
+    y.once_bekle = 600s;
+    return y;
+  });
+  // The driver's job waits on its chunk while the launcher is asked to work on the same game.
+  CalisanSurec surucu(OSKAN_SURUCU, {"kur", R"({"oyun":"oyun","onar":false})"});
+  for (int i = 0; i < 600 && o.sunucu.istekler().size() < 4; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_GE(o.sunucu.istekler().size(), 4u) << "catalog, manifest, their signatures, a chunk";
+  EXPECT_EQ(kur_baslat("oyun").metin, "Bu oyun için zaten bir işlem sürüyor.");
+  EXPECT_EQ(kurulumlar()["oyun"]["calisiyor"], true);
+  EXPECT_EQ(o.cagir("kaldir", {{"oyun", "oyun"}}).metin, "Önce süren işlemi durdur.");
+  EXPECT_EQ(o.cagir("oyna", {{"oyun", "oyun"}}).metin, "Oyun şu an güncelleniyor.");
+  surucu.sinyal(SIGTERM);
+  EXPECT_EQ(surucu.bekle().cikis, 3);
+  o.sunucu.isleyici(nullptr);
+  EXPECT_EQ(kurulumlar()["oyun"]["calisiyor"], false);
+  EXPECT_EQ(kur("oyun")["tur"], "bitti");
 }
 
 TEST(GuvenliYol, AyrilmisKlasorBuyukKucukVeBicimdenBagimsiz) {

@@ -9,6 +9,7 @@
 #include "kurulum/manifest.hpp"
 #include "kurulum/oyun_klasoru.hpp"
 #include "lib/hata_metni.hpp"
+#include "lib/is_kilidi.hpp"
 #include "lib/kayitlar.hpp"
 #include "lib/komut.hpp"
 
@@ -39,7 +40,11 @@ Sonuc<void> oyun_dosyalarini_sil(int kok, const Manifest& m) {
 
 Sonuc<Json> kaldir(Baglam& b, const Json& arg) {
   const std::string oyun = arg.at("oyun").get<std::string>();
-  if (b.durum.is_var(oyun)) return Hata{"Önce süren işlemi durdur."};
+  constexpr const char* kSurenIs = "Önce süren işlemi durdur.";
+  if (b.durum.is_var(oyun)) return Hata{kSurenIs};
+  // Held to the end, so no job of another process starts on the folder meanwhile.
+  auto kilit = is_kilidi_al(oyun);
+  if (!kilit) return Hata{kilit.hata() == kIsSuruyor ? kSurenIs : kilit.hata()};
 
   Kayitlar kayitlar = kayitlari_oku();
   if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {

@@ -8,6 +8,7 @@
 #include "kurulum/indirme.hpp"
 #include "kurulum/uygulama.hpp"
 #include "lib/ayarlar.hpp"
+#include "lib/is_kilidi.hpp"
 #include "lib/katalog.hpp"
 #include "lib/kayitlar.hpp"
 #include "lib/klasorler.hpp"
@@ -135,7 +136,7 @@ Gorev<void> raporcu(std::shared_ptr<IsGirdisi> is, Kabuk& kabuk) {
   }
 }
 
-Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, Baglam b) {
+Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b) {
   using namespace asio::experimental::awaitable_operators;
   Sonuc<void> sonuc;
   try {
@@ -151,6 +152,8 @@ Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, Baglam b) {
     (void)yaz;
   }
   b.durum.is_sil(is->oyun);
+  // Let go before the final event, so whoever reads the records then finds the game free.
+  { IsKilidi birakilan = std::move(kilit); }
   Json son = Json::object();
   son["oyun"] = is->oyun;
   if (sonuc) {
@@ -171,7 +174,13 @@ Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
   std::string oyun = arg.at("oyun").get<std::string>();
   bool onar = arg.at("onar").get<bool>();
   IptalBayragi iptal = b.durum.is_ekle(oyun);
-  if (!iptal) co_return Hata{"Bu oyun için zaten bir işlem sürüyor."};
+  if (!iptal) co_return Hata{kIsSuruyor};
+  // The registry keeps one job per game in this process, the job lock across processes.
+  auto kilit = is_kilidi_al(oyun);
+  if (!kilit) {
+    b.durum.is_sil(oyun);
+    co_return std::move(kilit).hatayi_al();
+  }
   auto is = co_await hazirla(b, oyun, onar, iptal);
   if (!is) {
     b.durum.is_sil(oyun);
@@ -179,8 +188,8 @@ Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
   }
   // The job and its chunk tasks share one strand: their bookkeeping needs no locks, and
   // the long file work goes to the blocking pool.
-  asio::co_spawn(asio::make_strand(b.calisma.isci()), is_calistir(std::move(is).deger(), b),
-                 asio::detached);
+  asio::co_spawn(asio::make_strand(b.calisma.isci()),
+                 is_calistir(std::move(is).deger(), std::move(kilit).deger(), b), asio::detached);
   co_return Json(nullptr);
 }
 

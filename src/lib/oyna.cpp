@@ -6,6 +6,7 @@
 #include "kurulum/manifest.hpp"
 #include "lib/durum.hpp"
 #include "lib/gezinme.hpp"
+#include "lib/is_kilidi.hpp"
 #include "lib/katalog.hpp"
 #include "lib/kayitlar.hpp"
 #include "lib/komut.hpp"
@@ -28,7 +29,7 @@ std::vector<std::string> baslatma_komutu(const std::string& calistir, const fs::
 }
 
 Sonuc<Json> masaustu_oyunu(Baglam& b, const std::string& oyun) {
-  if (b.durum.is_var(oyun)) return Hata{"Oyun şu an güncelleniyor."};
+  if (b.durum.is_var(oyun) || is_kilidi_tutuluyor(oyun)) return Hata{"Oyun şu an güncelleniyor."};
   Kayitlar kayitlar = kayitlari_oku();
   auto it = kayitlar.find(oyun);
   if (it == kayitlar.end()) return Hata{"Oyun kurulu değil."};
