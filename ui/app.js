@@ -151,7 +151,7 @@
     const s = durum(o);
     switch (s.hal) {
       case 'web': return ['Tarayıcı oyunu', null];
-      case 'calisiyor': return [yuzde(s.is) + '% · ' + asamaAdi(s.is), 'vurgu'];
+      case 'calisiyor': return [yuzde(s.is) + '% · ' + kisaAsamaAdi(s.is), 'vurgu'];
       case 'yok': return ['Yakında', null];
       case 'kurulu-degil': return ['Yüklü değil', null];
       case 'yarim': return ['Yarım kaldı', 'vurgu'];
@@ -343,6 +343,12 @@
     }
   }
 
+  // The sidebar has room for about 150 px of status: the checking stage goes by its
+  // short name there ("40% · Denetleniyor"), the progress box keeps the full one.
+  function kisaAsamaAdi(is) {
+    return is && is.tur === 'ilerleme' && is.asama === 'denetim' ? 'Denetleniyor' : asamaAdi(is);
+  }
+
   function detay(id, is) {
     if (!is || is.tur !== 'ilerleme') return '';
     if (is.asama === 'denetim') {
@@ -436,6 +442,9 @@
     if (typeof o.renk === 'string' && /^#[0-9a-f]{3,8}$/i.test(o.renk)) kok.setProperty('--oyun', o.renk);
     else kok.removeProperty('--oyun');
 
+    // The stage is where the chosen game's button is: bring it into view when the list
+    // was scrolled down to the news.
+    document.querySelector('.ana').scrollTop = 0;
     adCiz(o);
     kapaklariCiz(o);
     yanPaneliCiz();
@@ -679,10 +688,12 @@
     dugme.disabled = true;
     try {
       const yol = await cagir('kabuk_klasor_sec', {
-        directory: true,
-        multiple: false,
-        title: 'Kurulum klasörünü seç',
-        defaultPath: d.bilgi.kurulumKoku,
+        options: {
+          directory: true,
+          multiple: false,
+          title: 'Kurulum klasörünü seç',
+          defaultPath: d.bilgi.kurulumKoku,
+        },
       });
       if (typeof yol !== 'string' || !yol) return;
       await cagir('kurulum_koku_ayarla', { yol });
@@ -705,6 +716,10 @@
     slogan.hidden = false;
     anaDugmeyiKur('Tekrar dene');
     $('ana-dugme').addEventListener('click', () => location.reload());
+    // Nothing else works without a catalog: the news and patch-note columns would wait
+    // forever and the menu button does nothing, so neither is shown.
+    document.querySelector('.alt').hidden = true;
+    document.querySelector('.menu-kap').hidden = true;
   }
 
   async function katalogYukle() {
