@@ -543,10 +543,17 @@
     }
   }
 
+  // The window buttons float over the page in the shell; while a dialog's backdrop covers
+  // the page they go under it too. A shell without that command changes nothing.
+  function perdeBildir(acik) {
+    cagir('kabuk_perde', { acik }).catch(YOKSAY);
+  }
+
   function onayla(baslik, metin, onayYazisi) {
     return new Promise((coz) => {
       const cevapla = (cevap) => {
         perde.remove();
+        perdeBildir(false);
         coz(cevap);
       };
       const vazgec = el('button', { type: 'button', class: 'dugme-ikinci', onclick: () => cevapla(false) }, 'Vazgeç');
@@ -571,6 +578,7 @@
             onclick: () => cevapla(true),
           }, onayYazisi))));
       document.body.append(perde);
+      perdeBildir(true);
       vazgec.focus();
     });
   }
@@ -674,12 +682,14 @@
     $('ayar-hakkinda').textContent =
       'Oskan Client ' + d.bilgi.surum + ' · Oskan Games · ' + platformAdi(d.bilgi.platform);
     $('ayarlar').hidden = false;
+    perdeBildir(true);
     $('ayarlar-kapat').focus();
   }
 
   function ayarlariKapat() {
     if ($('ayarlar').hidden) return;
     $('ayarlar').hidden = true;
+    perdeBildir(false);
     $('ayarlar-ac').focus();
   }
 

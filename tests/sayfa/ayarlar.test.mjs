@@ -33,6 +33,8 @@ test('opening, and the three ways of closing the settings dialog', async () => {
   await s.tikla('#ayarlar-ac');
   await s.tikla('#ayarlar-kapat');
   assert.equal(await acik(s), false);
+  // Each opening puts the window buttons under the backdrop, each closing brings them back.
+  assert.deepEqual(await s.cagrilar('kabuk_perde'), [true, false, true, false, true, false].map((a) => ({ acik: a })));
   await s.kapat();
 });
 
