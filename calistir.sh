@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 araclar/paketler.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target oskan oskan-client oskan-yayinla oskan-ornek-oyun
+cmake --build build --target oskan oskan-client oskan-yayinla oskan-ornek-oyun oskan-demo-oyunu
 araclar/demo/demo.sh icerik build
 araclar/demo/demo.sh surum 1.0.0 build
 
@@ -17,7 +17,8 @@ export FQ_LAUNCHER_SUNUCU=http://127.0.0.1:8787/launcher/v1/
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   echo "Oskan Client açılıyor (içerik: $FQ_LAUNCHER_SUNUCU)."
-  echo "FernQuarry 1.1.0 güncellemesini yayınlamak için: araclar/demo/demo.sh surum 1.1.0 build"
+  echo "FernQuarry 1.1.0 güncellemesini, haberi ve yama notlarıyla yayınlamak için:"
+  echo "  araclar/demo/demo.sh surum 1.1.0 build"
   build/oskan-client
   exit 0
 fi
@@ -42,6 +43,6 @@ adim "FernQuarry 1.1.0 yayınlandı; güncelleme"
 araclar/demo/demo.sh surum 1.1.0 build
 kur '{"oyun":"fernquarry","onar":false}'
 build/oskan kurulumlar_al
-adim "oyna fernquarry"
+adim "oyna fernquarry (ekran olmadığı için oyun penceresi açılmaz)"
 build/oskan oyna '{"oyun":"fernquarry"}'
 sleep 1

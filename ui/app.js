@@ -151,7 +151,7 @@
     const s = durum(o);
     switch (s.hal) {
       case 'web': return ['Tarayıcı oyunu', null];
-      case 'calisiyor': return [yuzde(s.is) + '% · ' + asamaAdi(s.is), 'vurgu'];
+      case 'calisiyor': return [yuzde(s.is) + '% · ' + kisaAsamaAdi(s.is), 'vurgu'];
       case 'yok': return ['Yakında', null];
       case 'kurulu-degil': return ['Yüklü değil', null];
       case 'yarim': return ['Yarım kaldı', 'vurgu'];
@@ -343,6 +343,12 @@
     }
   }
 
+  // The sidebar has room for about 150 px of status: the checking stage goes by its
+  // short name there ("40% · Denetleniyor"), the progress box keeps the full one.
+  function kisaAsamaAdi(is) {
+    return is && is.tur === 'ilerleme' && is.asama === 'denetim' ? 'Denetleniyor' : asamaAdi(is);
+  }
+
   function detay(id, is) {
     if (!is || is.tur !== 'ilerleme') return '';
     if (is.asama === 'denetim') {
@@ -436,6 +442,9 @@
     if (typeof o.renk === 'string' && /^#[0-9a-f]{3,8}$/i.test(o.renk)) kok.setProperty('--oyun', o.renk);
     else kok.removeProperty('--oyun');
 
+    // The stage is where the chosen game's button is: bring it into view when the list
+    // was scrolled down to the news.
+    document.querySelector('.ana').scrollTop = 0;
     adCiz(o);
     kapaklariCiz(o);
     yanPaneliCiz();
@@ -534,10 +543,17 @@
     }
   }
 
+  // The window buttons float over the page in the shell; while a dialog's backdrop covers
+  // the page they go under it too. A shell without that command changes nothing.
+  function perdeBildir(acik) {
+    cagir('kabuk_perde', { acik }).catch(YOKSAY);
+  }
+
   function onayla(baslik, metin, onayYazisi) {
     return new Promise((coz) => {
       const cevapla = (cevap) => {
         perde.remove();
+        perdeBildir(false);
         coz(cevap);
       };
       const vazgec = el('button', { type: 'button', class: 'dugme-ikinci', onclick: () => cevapla(false) }, 'Vazgeç');
@@ -562,6 +578,7 @@
             onclick: () => cevapla(true),
           }, onayYazisi))));
       document.body.append(perde);
+      perdeBildir(true);
       vazgec.focus();
     });
   }
@@ -665,12 +682,14 @@
     $('ayar-hakkinda').textContent =
       'Oskan Client ' + d.bilgi.surum + ' · Oskan Games · ' + platformAdi(d.bilgi.platform);
     $('ayarlar').hidden = false;
+    perdeBildir(true);
     $('ayarlar-kapat').focus();
   }
 
   function ayarlariKapat() {
     if ($('ayarlar').hidden) return;
     $('ayarlar').hidden = true;
+    perdeBildir(false);
     $('ayarlar-ac').focus();
   }
 
@@ -679,10 +698,12 @@
     dugme.disabled = true;
     try {
       const yol = await cagir('kabuk_klasor_sec', {
-        directory: true,
-        multiple: false,
-        title: 'Kurulum klasörünü seç',
-        defaultPath: d.bilgi.kurulumKoku,
+        options: {
+          directory: true,
+          multiple: false,
+          title: 'Kurulum klasörünü seç',
+          defaultPath: d.bilgi.kurulumKoku,
+        },
       });
       if (typeof yol !== 'string' || !yol) return;
       await cagir('kurulum_koku_ayarla', { yol });
@@ -705,6 +726,10 @@
     slogan.hidden = false;
     anaDugmeyiKur('Tekrar dene');
     $('ana-dugme').addEventListener('click', () => location.reload());
+    // Nothing else works without a catalog: the news and patch-note columns would wait
+    // forever and the menu button does nothing, so neither is shown.
+    document.querySelector('.alt').hidden = true;
+    document.querySelector('.menu-kap').hidden = true;
   }
 
   async function katalogYukle() {

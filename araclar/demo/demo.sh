@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # The demo content: two games, news and patch notes, published with oskan-yayinla and signed
 # with the build's development key, in BUILD/demo/agac.
-#   araclar/demo/demo.sh icerik BUILD          makes it once (again after a key change)
-#   araclar/demo/demo.sh surum 1.0.0|1.1.0 BUILD   announces that FernQuarry version
+#   araclar/demo/demo.sh icerik BUILD              makes it once (again after a change)
+#   araclar/demo/demo.sh surum 1.0.0|1.1.0 BUILD   offers that FernQuarry version, with the
+#                                                  news and patch notes of that moment
+# FernQuarry's program is the demo game (BUILD/oskan-demo-oyunu, a GTK window); its ~300 MB
+# of data come from oskan-ornek-oyun. Each version describes itself in oyun.ini.
 set -euo pipefail
 kok=$(cd "$(dirname "$0")/../.." && pwd)
 kaynak_dizini="$kok/araclar/demo"
+slogan="Terk edilmiş taş ocağının basamaklarında, eğrelti otlarının arasında kaybolmuş bir yolu ara."
+
+# The published game files of one version: the sample data, the demo game as bin/fernquarry,
+# its art and its description.
+oyunu_yerlestir() {
+  local klasor=$1 surum=$2 build=$3
+  install -m 0755 "$build/oskan-demo-oyunu" "$klasor/bin/fernquarry"
+  install -m 0644 "$kaynak_dizini/gorseller/fernquarry-oyun.jpg" "$klasor/veri/kapak.jpg"
+  printf '[Oyun]\nAd=FernQuarry\nSurum=%s\nSlogan=%s\nRenk=#e3a63b\nKapak=veri/kapak.jpg\n' \
+    "$surum" "$slogan" >"$klasor/oyun.ini"
+}
 
 icerik() {
   local build=$1 demo=$1/demo
@@ -14,8 +28,14 @@ icerik() {
     echo "Demo içeriği geliştirme anahtarıyla imzalanır; bu derleme yayıncının anahtarıyla yapılmış." >&2
     exit 1
   fi
+  if [[ ! -x "$build/oskan-demo-oyunu" ]]; then
+    echo "Demo oyunu derlenmemiş: cmake --build $build --target oskan-demo-oyunu" >&2
+    exit 1
+  fi
   local damga
-  damga=$(cat "$anahtar" "$kaynak_dizini"/*.json "$kaynak_dizini"/*/notlar.json "$build/oskan-ornek-oyun" | sha256sum | cut -c1-16)
+  damga=$( (cat "$anahtar" "$build/oskan-ornek-oyun" "$build/oskan-demo-oyunu"
+            find "$kaynak_dizini" "$kok/ui/img" -type f -not -name '*.sh' | sort | xargs cat) |
+          sha256sum | cut -c1-16)
   [[ -f "$demo/damga" && "$(cat "$demo/damga")" == "$damga" ]] && return 0
 
   echo "Demo içeriği hazırlanıyor (FernQuarry 1.0.0 ve 1.1.0, yaklaşık 300 MB)..."
@@ -23,11 +43,11 @@ icerik() {
   mkdir -p "$demo/kaynak" "$demo/agac/gorseller" "$demo/agac/fernquarry" "$demo/agac/glimmo"
   "$build/oskan-ornek-oyun" --cikti "$demo/kaynak/1.0.0" --boyut 300 --tohum 42 --ad fernquarry
   "$build/oskan-ornek-oyun" --cikti "$demo/kaynak/1.1.0" --degistir "$demo/kaynak/1.0.0" --tohum 42
-  cp "$kaynak_dizini/katalog.json" "$kaynak_dizini/haberler.json" "$demo/agac/"
-  cp "$kaynak_dizini/fernquarry/notlar.json" "$demo/agac/fernquarry/"
+  cp "$kaynak_dizini/katalog.json" "$demo/agac/"
   cp "$kaynak_dizini/glimmo/notlar.json" "$demo/agac/glimmo/"
-  cp "$kok"/ui/img/* "$demo/agac/gorseller/"
+  cp "$kok"/ui/img/* "$kaynak_dizini"/gorseller/* "$demo/agac/gorseller/"
   for surum in 1.0.0 1.1.0; do
+    oyunu_yerlestir "$demo/kaynak/$surum" "$surum" "$build"
     "$build/oskan-yayinla" yayinla --anahtar "$anahtar" --sunucu "$demo/agac" --oyun fernquarry \
       --surum "$surum" --kaynak "$demo/kaynak/$surum" --calistir bin/fernquarry
     cp "$demo/agac/katalog.json" "$demo/agac/katalog-$surum.json"
@@ -37,10 +57,14 @@ icerik() {
   echo "$damga" >"$demo/damga"
 }
 
+# The catalog of that version, then its news and patch notes: nothing announces a version
+# before it is offered.
 surum() {
   local surum=$1 agac=$2/demo/agac
+  [[ -d "$kaynak_dizini/surumler/$surum" ]] || { echo "bilinmeyen sürüm: $surum" >&2; exit 2; }
   cp "$agac/katalog-$surum.json" "$agac/katalog.json"
   cp "$agac/katalog-$surum.json.sig" "$agac/katalog.json.sig"
+  cp -R "$kaynak_dizini/surumler/$surum/." "$agac/"
 }
 
 case "${1:-}" in

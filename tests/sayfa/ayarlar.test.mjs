@@ -8,12 +8,10 @@ before(async () => { ortam = await ortamKur(); });
 after(() => ortam?.kapat());
 
 const acik = (s) => s.page.evaluate(() => !document.getElementById('ayarlar').hidden);
-const SECICI = {
-  directory: true,
-  multiple: false,
-  title: 'Kurulum klasörünü seç',
-  defaultPath: fikstur.KURULUM_KOKU,
-};
+// The shell's picker takes its settings in one `options` object.
+const secici = (defaultPath = fikstur.KURULUM_KOKU) => ({
+  options: { directory: true, multiple: false, title: 'Kurulum klasörünü seç', defaultPath },
+});
 
 test('opening, and the three ways of closing the settings dialog', async () => {
   const s = await sayfaAc(ortam);
@@ -35,6 +33,8 @@ test('opening, and the three ways of closing the settings dialog', async () => {
   await s.tikla('#ayarlar-ac');
   await s.tikla('#ayarlar-kapat');
   assert.equal(await acik(s), false);
+  // Each opening puts the window buttons under the backdrop, each closing brings them back.
+  assert.deepEqual(await s.cagrilar('kabuk_perde'), [true, false, true, false, true, false].map((a) => ({ acik: a })));
   await s.kapat();
 });
 
@@ -43,7 +43,7 @@ test('a cancelled folder picker changes nothing', async () => {
   await s.tikla('#ayarlar-ac');
   await s.tikla('#klasor-sec');
   await s.bekle(() => document.getElementById('klasor-sec').disabled, false);
-  assert.deepEqual(await s.cagrilar('kabuk_klasor_sec'), [SECICI]);
+  assert.deepEqual(await s.cagrilar('kabuk_klasor_sec'), [secici()]);
   assert.deepEqual(await s.cagrilar('kurulum_koku_ayarla'), []);
   assert.equal((await s.cagrilar('baslangic')).length, 1);
   assert.equal(await s.bildirim(), null);
@@ -77,7 +77,7 @@ test('choosing a folder sets it, re-reads the facts and says so; failures keep t
   await s.yanit('kabuk_klasor_sec', { hata: 'Pencere açılamadı' });
   await s.tikla('#klasor-sec');
   await s.bekle(() => document.getElementById('bildirim').textContent, 'Pencere açılamadı');
-  assert.deepEqual((await s.cagrilar('kabuk_klasor_sec')).at(-1), { ...SECICI, defaultPath: yeni });
+  assert.deepEqual((await s.cagrilar('kabuk_klasor_sec')).at(-1), secici(yeni));
   assert.equal(await acik(s), true);
   await s.kapat();
 });

@@ -23,19 +23,37 @@ test('no catalog: the error screen, nothing else wired, "Tekrar dene" reloads th
   assert.equal(await serit(s), false);
   assert.deepEqual(await s.yanPanel(), []);
   assert.equal(await s.metin('#launcher-surum'), 'Oskan Client 0.1.0');
-  assert.equal(await s.metin('#haberler'), 'Yükleniyor…');
-  assert.equal(await s.metin('#notlar'), 'Yükleniyor…');
+  // The columns that could only wait and the menu button that does nothing are not shown.
+  assert.deepEqual(await s.page.evaluate(() => ['.alt', '#haberler', '#notlar', '#menu-dugme']
+    .map((secici) => document.querySelector(secici).getClientRects().length)), [0, 0, 0, 0]);
 
   await s.tikla('#ayarlar-ac');
-  await s.tikla('#menu-dugme');
-  assert.deepEqual(await s.page.evaluate(() => [document.getElementById('ayarlar').hidden,
-    document.getElementById('menu').hidden]), [true, true]);
+  assert.equal(await s.page.evaluate(() => document.getElementById('ayarlar').hidden), true);
   assert.deepEqual((await s.cagrilar()).map(([k]) => k).sort(), ['baslangic', 'katalog_al', 'kurulumlar_al']);
 
   await Promise.all([s.page.waitForEvent('load'), s.tikla('#ana-dugme')]);
   await s.bekle(() => document.getElementById('ana-yazi').textContent, 'Tekrar dene');
   assert.deepEqual((await s.cagrilar()).map(([k]) => k).sort(), ['baslangic', 'katalog_al', 'kurulumlar_al']);
   await s.kapat();
+});
+
+// The server's own status text can look like markup; it must show whole, as text.
+const ISARETLI = 'Sunucu hatası (599 <unknown status code>).';
+
+test('start-up failures with markup-like words show whole, as text', async () => {
+  const DURUMLAR = [
+    [{ katalog_al: { hata: ISARETLI } }, '#oyun-slogan'],
+    [{ baslangic: { hata: ISARETLI } }, '#bildirim'],
+  ];
+  for (const [yanitlar, secici] of DURUMLAR) {
+    const s = await sayfaAc(ortam, { hazir: false, yanitlar });
+    await s.bekle((k) => document.querySelector(k).hidden, false, secici);
+    assert.deepEqual(await s.page.evaluate((k) => {
+      const e = document.querySelector(k);
+      return [e.textContent, e.innerText, e.childElementCount];
+    }, secici), [ISARETLI, ISARETLI, 0], secici);
+    await s.kapat();
+  }
 });
 
 test('baslangic failing leaves the starting look and shows the text', async () => {

@@ -216,7 +216,7 @@ test('menu: toggles, closes on outside click and Escape, and runs its items', as
   await s.tikla('#menu-dugme');
   assert.deepEqual(await acik(), [false, 'false']);
   await s.tikla('#menu-dugme');
-  await s.page.mouse.click(700, 100);
+  await s.page.mouse.click(1100, 60); // the cover, clear of the menu above the button
   assert.deepEqual(await acik(), [false, 'false']);
   await s.tikla('#menu-dugme');
   await s.page.keyboard.press('Escape');
@@ -294,6 +294,8 @@ test('Kaldır: declining does nothing; a failure leaves the list; success reload
   assert.deepEqual(await s.bildirim(), ['FernQuarry kaldırıldı.', false]);
   assert.equal((await s.cagrilar('kurulumlar_al')).length, yenilemeler + 1);
   assert.equal((await s.yanPanel())[0][1], 'Yüklü değil');
+  // Four dialogs, each answered: the window buttons went under each backdrop and came back.
+  assert.deepEqual((await s.cagrilar('kabuk_perde')).map((a) => a.acik), [true, false, true, false, true, false, true, false]);
   await s.kapat();
 });
 

@@ -52,64 +52,67 @@ test('news and patch notes share a row only above 1100 px', async () => {
   assert.deepEqual([await sutunlar(1100), await sutunlar(1101)], [false, true]);
 });
 
-test('screenshots of the main views', async () => {
-  // A desktop game downloading, at the initial window size.
-  const s1 = await sayfaAc(ortam, { boyut: BUYUK });
-  await s1.tikla('#ana-dugme');
-  const MB = 1048576;
-  const indirme = (indirilen) => ({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'indirme',
-    yazilan: indirilen + 14 * MB, yazilacak: 1229 * MB, indirilen, indirilecek: 1229 * MB });
-  await s1.yay(indirme(486 * MB));
-  await s1.ileri(1000);
-  await s1.yay(indirme(498 * MB));
-  await s1.bekle(() => document.querySelectorAll('#haberler .haber').length > 0 && document.querySelectorAll('#notlar .not').length > 0, true);
-  await cek(s1, '1180x720-indiriliyor');
-  await s1.page.evaluate(() => document.querySelector('.ana').scrollTo(0, 9999));
-  await cek(s1, '1180x720-haberler');
-  await s1.kapat();
+// Every state a player can meet, at the initial and the minimum window size.
+const MB = 1048576;
+const kayit = (ek = {}) => ({ klasor: '/x', surum: '1.4.2', tamam: true, calisiyor: false, ...ek });
+const kurulu = (ek) => ({ kurulumlar_al: { deger: { fernquarry: kayit(ek) } } });
+const indirme = (indirilen) => ({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'indirme',
+  yazilan: indirilen + 14 * MB, yazilacak: 1229 * MB, indirilen, indirilecek: 1229 * MB });
+const sonaKadar = (s) => s.page.evaluate(() => document.querySelector('.ana').scrollTo(0, 99999));
+const UZUN = 'Taşocağınınbasamaklarındaeğreltiotlarınınarasındakaybolmuşyol';
 
-  // The browser game.
-  const s2 = await sayfaAc(ortam, { boyut: BUYUK, secili: 'glimmo' });
-  await cek(s2, '1180x720-glimmo');
-  await s2.kapat();
+const DURUMLAR = [
+  ['yukle', {}],
+  ['hazirlaniyor', {}, (s) => s.tikla('#ana-dugme')],
+  ['denetleniyor', {}, async (s) => {
+    await s.tikla('#ana-dugme');
+    await s.yay({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'denetim', denetlenen: 1, denetlenecek: 3 });
+  }],
+  ['indiriliyor', {}, async (s) => {
+    await s.tikla('#ana-dugme');
+    await s.yay(indirme(486 * MB));
+    await s.ileri(1000);
+    await s.yay(indirme(498 * MB));
+  }],
+  ['haberler', { yanitlar: kurulu() }, sonaKadar],
+  ['menu', { yanitlar: kurulu() }, (s) => s.tikla('#menu-dugme')],
+  ['guncelleme', { yanitlar: kurulu({ surum: '1.4.1' }) }],
+  ['yarim', { yanitlar: kurulu({ tamam: false }) }],
+  ['yakinda', { yanitlar: { katalog_al: { deger: { katalog: fikstur.katalog([fikstur.fernquarry({ platformlar: {} }), fikstur.glimmo()]), cevrimdisi: false } } } }],
+  ['glimmo', { secili: 'glimmo' }],
+  ['cevrimdisi', { yanitlar: { ...kurulu(), katalog_al: { deger: { katalog: fikstur.katalog(), cevrimdisi: true } } } }],
+  ['onay', { yanitlar: kurulu() }, async (s) => {
+    await s.tikla('#menu-dugme');
+    await s.tikla('[data-is="kaldir"]');
+  }],
+  ['ayarlar', { yanitlar: { kabuk_klasor_sec: { deger: '/Volumes/Oyun Diski/Oskan' } } }, async (s) => {
+    await s.tikla('#ayarlar-ac');
+    await s.tikla('#klasor-sec');
+    await s.bekle(() => !document.getElementById('bildirim').hidden, true);
+  }],
+  ['uzun-adlar', {
+    yanitlar: { katalog_al: { deger: { katalog: fikstur.katalog([fikstur.fernquarry({ ad: UZUN, slogan: 'https://oskangames.com/' + UZUN })]), cevrimdisi: false } } },
+  }, (s) => s.yay({ oyun: 'fernquarry', tur: 'hata', mesaj: 'Dosya yazılamadı: /home/oyuncu/.local/share/' + 'cokuzunklasoradi'.repeat(10) + '/dunya.pak' })],
+  ['kutuphane-bos', { hazir: false, yanitlar: { katalog_al: { deger: { katalog: fikstur.katalog([]), cevrimdisi: false } } } },
+    (s) => s.bekle(() => document.getElementById('oyun-ad').textContent, 'Kütüphane boş')],
+  ['baglanti-yok', { hazir: false, yanitlar: { katalog_al: { hata: 'Sunucu hatası (599 <unknown status code>).' } } },
+    (s) => s.bekle(() => document.getElementById('ana-yazi').textContent, 'Tekrar dene')],
+];
 
-  // Offline, installed, with the menu open, at the minimum size.
-  const s3 = await sayfaAc(ortam, {
-    boyut: KUCUK,
-    yanitlar: {
-      katalog_al: { deger: { katalog: fikstur.katalog(), cevrimdisi: true } },
-      kurulumlar_al: { deger: { fernquarry: { klasor: '/x', surum: '1.4.1', tamam: true, calisiyor: false } } },
-    },
-  });
-  await s3.tikla('#menu-dugme');
-  await cek(s3, '960x600-menu');
-  await s3.page.keyboard.press('Escape');
-  await s3.page.evaluate(() => document.querySelector('.ana').scrollTo(0, 9999));
-  await cek(s3, '960x600-haberler');
-  await s3.page.evaluate(() => document.querySelector('.ana').scrollTo(0, 0));
-  await s3.tikla('#menu-dugme');
-  await s3.tikla('[data-is="kaldir"]');
-  await cek(s3, '960x600-onay');
-  await s3.kapat();
-
-  // Settings, with a toast.
-  const s4 = await sayfaAc(ortam, { boyut: BUYUK, yanitlar: { kabuk_klasor_sec: { deger: '/Volumes/Oyun Diski/Oskan' } } });
-  await s4.tikla('#ayarlar-ac');
-  await s4.tikla('#klasor-sec');
-  await s4.bekle(() => !document.getElementById('bildirim').hidden, true);
-  await cek(s4, '1180x720-ayarlar');
-  await s4.kapat();
-
-  // The error screen.
-  const s5 = await sayfaAc(ortam, {
-    boyut: KUCUK,
-    hazir: false,
-    yanitlar: { katalog_al: { hata: 'Sunucuya ulaşılamadı: bağlantı zaman aşımına uğradı' } },
-  });
-  await s5.bekle(() => document.getElementById('ana-yazi').textContent, 'Tekrar dene');
-  await cek(s5, '960x600-baglanti-yok');
-  await s5.kapat();
-
+test('screenshots of every state at both window sizes', async () => {
+  for (const boyut of [BUYUK, KUCUK]) {
+    for (const [ad, secenek, eylem] of DURUMLAR) {
+      const s = await sayfaAc(ortam, { boyut, ...secenek });
+      if (eylem) await eylem(s);
+      // News and patch notes drawn (or not shown at all).
+      await s.bekle(() => {
+        const alt = document.querySelector('.alt');
+        return !alt.getClientRects().length || !alt.textContent.includes('Yükleniyor…');
+      }, true);
+      await cek(s, `${boyut.width}x${boyut.height}-${ad}`);
+      await s.kapat();
+    }
+  }
   const dosyalar = (await fs.readdir(EKRAN)).filter((d) => d.endsWith('.png'));
-  assert.ok(dosyalar.length >= 8);
+  assert.ok(dosyalar.length >= DURUMLAR.length * 2);
 });

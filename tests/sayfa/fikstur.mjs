@@ -110,5 +110,6 @@ export function yanitlar(sunucu) {
     baglanti_ac: { deger: null },
     kurulum_koku_ayarla: { deger: null },
     kabuk_klasor_sec: { deger: null },
+    kabuk_perde: { deger: null },
   };
 }

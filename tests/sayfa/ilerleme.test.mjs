@@ -19,6 +19,9 @@ test('stage name, percentage, bar and detail for each stage', async () => {
   const DURUMLAR = [
     [{ asama: 'denetim', denetlenen: 5242880, denetlenecek: 10485760 }, ['Dosyalar denetleniyor', '50%', '5,0 MB / 10 MB denetlendi']],
     [{ asama: 'denetim', denetlenen: 29, denetlenecek: 100 }, ['Dosyalar denetleniyor', '29%', '0,1 MB / 0,1 MB denetlendi']],
+    // Shares that do not divide exactly: whole percents, rounded down.
+    [{ asama: 'denetim', denetlenen: 1, denetlenecek: 3 }, ['Dosyalar denetleniyor', '33%', '0,1 MB / 0,1 MB denetlendi']],
+    [{ asama: 'denetim', denetlenen: 2, denetlenecek: 3 }, ['Dosyalar denetleniyor', '66%', '0,1 MB / 0,1 MB denetlendi']],
     [{ asama: 'denetim', denetlenen: 7, denetlenecek: 7 }, ['Dosyalar denetleniyor', '100%', '0,1 MB / 0,1 MB denetlendi']],
     [{ asama: 'denetim', denetlenen: 0, denetlenecek: 0 }, ['Dosyalar denetleniyor', '0%', '0 MB / 0 MB denetlendi']],
     [{ asama: 'indirme', yazilan: 1073741824, yazilacak: 1073741824 }, ['Kuruluyor', '99%', '1,00 GB / 1,00 GB']],

@@ -8,6 +8,7 @@
 
 #include "kabuk/gtk/gtk_kabugu.hpp"
 #include "kabuk/gtk/klasor_secici.hpp"
+#include "kabuk/gtk/perde.hpp"
 #include "lib/klasorler.hpp"
 #include "lib/komut_tablosu.hpp"
 #include "sunucu/http_istemci.hpp"
@@ -47,6 +48,7 @@ int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
       gtk_application_new(kPaketKimligi, G_APPLICATION_HANDLES_COMMAND_LINE);
   KabukKomutlari komutlar = std::move(ek_komutlar);
   komutlar.insert_or_assign(kKlasorSecKomutu, klasor_sec);
+  komutlar.insert_or_assign(kPerdeKomutu, perde_bildir);
   GtkKabugu kabuk(std::move(komutlar));
   g_signal_connect(uygulama, "command-line", G_CALLBACK(komut_satiri), &kabuk);
 
