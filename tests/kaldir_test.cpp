@@ -289,12 +289,13 @@ TEST(SistemAcici, XdgOpenIleAcarVeBekler) {
                                kBosMaske + "--\n");
 
   acici.cikis_kodu(3);
-  EXPECT_EQ(sistem_acici("/tmp").hata(), "Varsayılan uygulama açılamadı (xdg-open çıkış kodu 3).");
+  EXPECT_EQ(sistem_acici("/tmp").hata(),
+            "Klasör açılamadı: bu bilgisayarda klasörleri açacak bir uygulama yok.");
 
   GeciciKlasor bos;
   OrtamDegiskeni yol("PATH", bos.yol().string());
   EXPECT_EQ(sistem_acici("/tmp").hata(),
-            "Varsayılan uygulama açılamadı: No such file or directory (os error 2)");
+            "Klasör açılamadı: bu bilgisayarda klasörleri açacak bir uygulama yok.");
 }
 
 TEST_F(KaldirTest, Surucuyle) {
