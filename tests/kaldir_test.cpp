@@ -316,7 +316,7 @@ TEST_F(KaldirTest, Surucuyle) {
   acici.cikis_kodu(4);
   auto h = surucu({"klasoru_ac", R"({"oyun":"fernquarry"})"});
   EXPECT_EQ(h.cikis, 1);
-  EXPECT_EQ(h.hata, "Varsayılan uygulama açılamadı (xdg-open çıkış kodu 4).\n");
+  EXPECT_EQ(h.hata, "Klasör açılamadı: varsayılan uygulama açamadı.\n");
 
   auto s = surucu({"kaldir", R"({"oyun":"fernquarry"})"});
   EXPECT_EQ(s.cikis, 0) << s.hata;
