@@ -290,12 +290,13 @@ TEST(SistemAcici, XdgOpenIleAcarVeBekler) {
                                kBosMaske + "--\n");
 
   acici.cikis_kodu(3);
-  EXPECT_EQ(sistem_acici("/tmp").hata(), "Varsayılan uygulama açılamadı (xdg-open çıkış kodu 3).");
+  EXPECT_EQ(sistem_acici("/tmp").hata(),
+            "Klasör açılamadı: bu bilgisayarda klasörleri açacak bir uygulama yok.");
 
   GeciciKlasor bos;
   OrtamDegiskeni yol("PATH", bos.yol().string());
   EXPECT_EQ(sistem_acici("/tmp").hata(),
-            "Varsayılan uygulama açılamadı: No such file or directory (os error 2)");
+            "Klasör açılamadı: bu bilgisayarda klasörleri açacak bir uygulama yok.");
 }
 
 TEST_F(KaldirTest, Surucuyle) {
@@ -316,7 +317,7 @@ TEST_F(KaldirTest, Surucuyle) {
   acici.cikis_kodu(4);
   auto h = surucu({"klasoru_ac", R"({"oyun":"fernquarry"})"});
   EXPECT_EQ(h.cikis, 1);
-  EXPECT_EQ(h.hata, "Varsayılan uygulama açılamadı (xdg-open çıkış kodu 4).\n");
+  EXPECT_EQ(h.hata, "Klasör açılamadı: varsayılan uygulama açamadı.\n");
 
   auto s = surucu({"kaldir", R"({"oyun":"fernquarry"})"});
   EXPECT_EQ(s.cikis, 0) << s.hata;

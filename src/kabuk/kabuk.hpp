@@ -25,7 +25,9 @@ class Kabuk {
   // Sends an event with its payload to the page. Callable from any thread.
   virtual void olay_gonder(const std::string& ad, const Json& yuk) = 0;
 
-  // Hands a path or address to the system's default handler and waits for the handoff.
+  // Hands a path or address to the system's default handler. The failure is worded for the
+  // player. A window backend never holds its event loop for it: it may answer the page's
+  // call later, once the handler's outcome is known.
   virtual Sonuc<void> sistem_ac(const std::string& hedef) = 0;
 
   // The per-user cache folder the platform names, or none.

@@ -2,6 +2,7 @@
 // and a few test-only shell commands that the page uses to report and to drive the native
 // side from worker threads, as the core does.
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "kabuk/gtk/uygulama.hpp"
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
                                {"oneGetirildi", one.has_value() && one->tamam()},
                                {"olmayanBulundu", yok.has_value()}}));
     }).detach();
+  };
+  // What the page is to do in this run: OSKAN_DENEME_SENARYO as JSON, or null for everything.
+  ek["deneme_senaryo"] = [](Kabuk&, const Json&, CevapIsleyici yanit) {
+    const char* senaryo = std::getenv("OSKAN_DENEME_SENARYO");
+    auto belge = json_oku(senaryo ? senaryo : "null");
+    yanit(Cevap::basari(belge ? belge->deger : Json(nullptr)));
   };
   return kabuk::calistir(argc, argv, std::move(ek));
 }

@@ -6,53 +6,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <thread>
 
 #include "lib/json.hpp"
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
+#include "x_araclari.hpp"
 
 namespace oskan::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs an xdotool command line (fixed text, no outside input) and returns its output.
-std::string xdotool(const std::string& argumanlar) {
-  std::string cikti;
-  std::string komut = "timeout 20 /usr/bin/xdotool " + argumanlar + " 2>/dev/null";
-  if (FILE* f = popen(komut.c_str(), "r")) {
-    char tampon[512];
-    while (size_t n = fread(tampon, 1, sizeof tampon, f)) cikti.append(tampon, n);
-    pclose(f);
-  }
-  return cikti;
-}
-
-struct Konum {
-  int x = 0, y = 0;
-  bool operator==(const Konum&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Konum& k) {
-  return o << "(" << k.x << ", " << k.y << ")";
-}
-
-// The top left corner of the window with exactly this title.
-std::optional<Konum> pencere_konumu(const std::string& baslik) {
-  std::istringstream satirlar(
-      xdotool("search --name '^" + baslik + "$' getwindowgeometry --shell"));
-  std::optional<int> x, y;
-  for (std::string s; std::getline(satirlar, s);) {
-    if (s.rfind("X=", 0) == 0) x = std::stoi(s.substr(2));
-    if (s.rfind("Y=", 0) == 0) y = std::stoi(s.substr(2));
-  }
-  if (!x || !y) return std::nullopt;
-  return Konum{*x, *y};
-}
 
 // Presses the primary button at `bas` and releases it 60 px right and 30 px down.
 void surukle(Konum bas) {
@@ -113,7 +78,8 @@ TEST_F(DenemeSayfasi, CagrilarDegerleCozulurYaDaMetinleReddedilir) {
   EXPECT_EQ(rapor_["arkaPlanHatasi"]["hataMi"], true);
   EXPECT_EQ(rapor_["arkaPlanHatasi"]["mesaj"], "Deneme başarısız.");
   // Refusals are never left pending.
-  for (const char* ad : {"bilinmeyen", "eksikArguman", "klasorSeciciRed"}) {
+  for (const char* ad : {"bilinmeyen", "eksikArguman", "klasorSeciciRed", "klasorSeciciCoklu",
+                         "klasorSeciciSecenekDegil"}) {
     const Json& c = rapor_[ad];
     EXPECT_EQ(c.value("hataMi", false), true) << ad << ": " << c;
     EXPECT_FALSE(c.value("mesaj", std::string()).empty()) << ad << ": " << c;
@@ -123,6 +89,37 @@ TEST_F(DenemeSayfasi, CagrilarDegerleCozulurYaDaMetinleReddedilir) {
 
 TEST_F(DenemeSayfasi, KlasorSeciciSecilenKlasoruVerir) {
   EXPECT_EQ(rapor_["klasorSecici"], (Json{{"deger", kurulum_koku_.string()}}));
+}
+
+// The fake opener for ".../bekle" runs until it is let go (10 s at most). Had it held the main
+// thread, the page could neither have had its next answers nor started the next opener
+// before it ended.
+TEST_F(DenemeSayfasi, AciciSurerkenSayfaCevapAlir) {
+  const std::string bekle = "https://acici.example/bekle", isaret = "https://acici.example/isaret";
+  auto sira = [](const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) - v.begin();
+  };
+  std::vector<std::string> acilanlar;
+  auto son = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < son) {
+    acilanlar = ortam_->acilanlar();
+    if (sira(acilanlar, "bekle-bitti") < std::ssize(acilanlar)) break;
+    // Once the page went on, the waiting opener may end.
+    if (sira(acilanlar, isaret) < std::ssize(acilanlar)) ortam_->aciciyi_birak();
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_LT(sira(acilanlar, "bekle-bitti"), std::ssize(acilanlar)) << surec_->hata_ciktisi();
+  EXPECT_LT(sira(acilanlar, bekle), sira(acilanlar, isaret));
+  EXPECT_LT(sira(acilanlar, isaret), sira(acilanlar, "bekle-bitti"))
+      << "açıcı bitene kadar sayfa bekledi";
+  EXPECT_EQ(rapor_["aciciSurerkenCevap"], (Json{{"deger", nullptr}}));
+  EXPECT_EQ(rapor_["aciciSurerkenIkinci"], (Json{{"deger", nullptr}}));
+  // Still running when its time was up: the desktop has the address, so it counts as opened.
+  EXPECT_EQ(rapor_["uzunAcici"], (Json{{"deger", nullptr}}));
+  // Its failure reaches the page in words, never as an exit code.
+  EXPECT_EQ(rapor_["aciciHatasi"]["hataMi"], true);
+  EXPECT_EQ(rapor_["aciciHatasi"]["mesaj"],
+            "Bağlantı açılamadı: bu bilgisayarda bağlantıları açacak bir uygulama yok.");
 }
 
 TEST_F(DenemeSayfasi, OlaylarSayfaDinleyeneKadarBekleyipSiraylaUlasir) {

@@ -11,7 +11,19 @@ PencereOrtami::PencereOrtami() {
   fs::path bin = klasor_ / "bin";
   fs::create_directories(bin);
   fs::path acici = bin / "xdg-open";
-  yaz(acici, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (klasor_ / "acilanlar").string() + "'\n");
+  const std::string kayit = "'" + (klasor_ / "acilanlar").string() + "'";
+  const std::string birak = "'" + (klasor_ / "birak").string() + "'";
+  // Records each target. Two targets behave as slow and broken openers do: ".../bekle" keeps
+  // running (like xdg-open with a browser in the foreground) until the test lets it go, for
+  // 10 s at most; ".../arac-yok" fails as xdg-open does when nothing handles the target.
+  yaz(acici, "#!/bin/sh\n"
+             "printf '%s\\n' \"$1\" >> " + kayit + "\n"
+             "case \"$1\" in\n"
+             "  */bekle) i=0\n"
+             "    while [ ! -e " + birak + " ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+             "    echo bekle-bitti >> " + kayit + " ;;\n"
+             "  */arac-yok) exit 3 ;;\n"
+             "esac\n");
   fs::permissions(acici, fs::perms::owner_all);
 
   const char* yol = std::getenv("PATH");
@@ -28,6 +40,8 @@ PencereOrtami::PencereOrtami() {
       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
   };
 }
+
+void PencereOrtami::aciciyi_birak() const { yaz(klasor_ / "birak", ""); }
 
 std::vector<std::string> PencereOrtami::acilanlar() const {
   std::vector<std::string> satirlar;

@@ -1,6 +1,7 @@
 #pragma once
 // What every window test starts the launcher with: a home folder of its own, a content
-// server on 127.0.0.1, and a stand-in for the system opener that records what it was given.
+// server on 127.0.0.1, and a stand-in for the system opener that records what it was given
+// (and can be slow or fail, by the target).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,8 +20,11 @@ class PencereOrtami {
   // stand-in first, and OSKAN_DENEME (which makes it say "sayfa hazır").
   const std::map<std::string, std::string>& ortam() const { return ortam_; }
   TestSunucusu& sunucu() { return sunucu_; }
-  // The addresses handed to the system opener so far, one per call.
+  // The addresses handed to the system opener so far, one per call, and "bekle-bitti" when
+  // the opener that waits (an address ending in "/bekle") ends.
   std::vector<std::string> acilanlar() const;
+  // Lets the waiting opener end.
+  void aciciyi_birak() const;
 
  private:
   GeciciKlasor klasor_;

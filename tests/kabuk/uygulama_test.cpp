@@ -1,52 +1,20 @@
 // The launcher's own executable under Xvfb and a private session bus: it shows its page, a
 // second start hands over and exits 0 while the first keeps running, and without a display it
 // stops with its fatal text.
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <set>
 #include <thread>
 
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
+#include "x_araclari.hpp"
 
 namespace oskan::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct EkranOzeti {
-  size_t renk_sayisi = 0;
-  double acik_oran = 0;  // share of nearly white pixels
-};
-
-// Looks at the middle of the screen, where the centred 1180 x 720 window is.
-EkranOzeti ozetle(const std::filesystem::path& dosya) {
-  GError* hata = nullptr;
-  GdkPixbuf* resim = gdk_pixbuf_new_from_file(dosya.c_str(), &hata);
-  if (!resim) {
-    ADD_FAILURE() << hata->message;
-    g_error_free(hata);
-    return {};
-  }
-  int g = gdk_pixbuf_get_width(resim), y = gdk_pixbuf_get_height(resim);
-  int kanal = gdk_pixbuf_get_n_channels(resim), satir = gdk_pixbuf_get_rowstride(resim);
-  const guchar* p = gdk_pixbuf_read_pixels(resim);
-  std::set<uint32_t> renkler;
-  size_t acik = 0, toplam = 0;
-  for (int j = y / 2 - 300; j < y / 2 + 300; ++j) {
-    for (int i = g / 2 - 540; i < g / 2 + 540; ++i) {
-      const guchar* n = p + j * satir + i * kanal;
-      renkler.insert(uint32_t(n[0]) << 16 | uint32_t(n[1]) << 8 | n[2]);
-      acik += n[0] > 200 && n[1] > 200 && n[2] > 200;
-      ++toplam;
-    }
-  }
-  g_object_unref(resim);
-  return {renkler.size(), double(acik) / double(toplam)};
-}
 
 class Uygulama : public ::testing::Test {
  protected:
@@ -82,11 +50,10 @@ TEST_F(Uygulama, SayfasiniGosterir) {
 
   // Kept beside the test for a person to look at.
   std::filesystem::path dosya = std::filesystem::current_path() / "ekran-goruntusu.png";
-  std::filesystem::remove(dosya);
-  Surec cek({"/usr/bin/import", "-window", "root", dosya.string()}, {});
-  ASSERT_EQ(cek.bitmesini_bekle(20s), 0) << cek.hata_ciktisi();
+  ASSERT_TRUE(ekran_goruntusu("", dosya));
 
-  EkranOzeti o = ozetle(dosya);
+  // The middle of the screen, where the centred 1180 x 720 window is.
+  EkranOzeti o = ozetle(dosya, 1080, 600);
   // An empty view is a handful of flat colours; an error page is mostly white. The page is
   // dark, with text and images drawn smoothly in many shades.
   EXPECT_GE(o.renk_sayisi, 64u) << "ekranda sayfa yok: " << dosya;

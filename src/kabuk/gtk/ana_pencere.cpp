@@ -73,6 +73,9 @@ GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, Kopru& kopru) {
 
   // The page's context lives as long as the process.
   WebKitWebContext* baglam = web_baglami_olustur("sayfa");
+  // One local page that is never navigated away from: no memory cache for other pages, no
+  // back-forward cache.
+  webkit_web_context_set_cache_model(baglam, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   sayfa_semasini_kaydet(baglam);
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   auto* gorunum = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", baglam,

@@ -1,8 +1,10 @@
 #include "kabuk/gtk/gtk_kabugu.hpp"
 
-#include <thread>
+#include <future>
+#include <vector>
 
 #include "kabuk/cekirdek/acici.hpp"
+#include "kabuk/gtk/acilis.hpp"
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/ana_pencere.hpp"
 #include "kabuk/gtk/oyun_penceresi.hpp"
@@ -14,11 +16,9 @@ namespace {
 
 constexpr const char* kAnaEtiket = "main";
 
-// The navigation guard hands addresses over from the main thread; the opener waits for its
-// helper process, so it runs beside the window, and its failure is ignored.
-void tarayicida_ac(const std::string& adres) {
-  std::thread([adres] { (void)sistem_acici(adres); }).detach();
-}
+// The navigation guard hands addresses over from the main thread; the opener's failure is
+// ignored there.
+void tarayicida_ac(const std::string& adres) { (void)sistem_acici_baslat(adres); }
 
 }  // namespace
 
@@ -32,7 +32,21 @@ void GtkKabugu::ana_pencereyi_ac(GtkApplication* uygulama) {
   ana_is_parcacigi_sart();
   uygulama_ = uygulama;
   if (GtkWindow* ana = pencereler_.bul(kAnaEtiket)) return Pencereler::one_getir(ana);
-  pencereler_.ekle(kAnaEtiket, ana_pencere_olustur(uygulama, *kopru_));
+  GtkWindow* ana = ana_pencere_olustur(uygulama, *kopru_);
+  pencereler_.ekle(kAnaEtiket, ana);
+  g_signal_connect(ana, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer kabuk) {
+                     static_cast<GtkKabugu*>(kabuk)->ana_pencere_kapandi();
+                   }),
+                   this);
+}
+
+void GtkKabugu::ana_pencere_kapandi() {
+  ana_is_parcacigi_sart();
+  // Closing the launcher's window ends the launcher, and its game windows go with it: a
+  // game window left behind would keep the process, and with it the single-instance claim,
+  // alive without a launcher to show.
+  for (GtkWindow* pencere : pencereler_.hepsi()) gtk_widget_destroy(GTK_WIDGET(pencere));
+  if (uygulama_) g_application_quit(G_APPLICATION(uygulama_));
 }
 
 void GtkKabugu::ana_pencereyi_one_getir() {
@@ -44,7 +58,23 @@ void GtkKabugu::olay_gonder(const std::string& ad, const Json& yuk) {
   if (kopru_) kopru_->olay_gonder(ad, yuk);
 }
 
-Sonuc<void> GtkKabugu::sistem_ac(const std::string& hedef) { return sistem_acici(hedef); }
+Sonuc<void> GtkKabugu::sistem_ac(const std::string& hedef) {
+  if (!ana_is_parcaciginda_mi()) {
+    // A worker may wait for the outcome, as long as the main thread would.
+    auto vaat = std::make_shared<std::promise<Sonuc<void>>>();
+    auto sonuc = vaat->get_future();
+    auto s = sistem_acici_baslat(hedef, [vaat](Sonuc<void> r) { vaat->set_value(std::move(r)); });
+    if (!s) return s;
+    if (sonuc.wait_for(kAcilisSuresi) == std::future_status::ready) return sonuc.get();
+    return {};
+  }
+  // The main thread never waits: the page's call gets its answer when the opener's outcome
+  // is known.
+  auto acilis = Acilis::baslat(hedef);
+  if (!acilis) return std::move(acilis).hatayi_al();
+  if (kopru_) kopru_->cevabi_acilisa_bagla(std::move(*acilis));
+  return {};
+}
 
 std::optional<std::filesystem::path> GtkKabugu::onbellek_klasoru() {
   return platform_onbellek_klasoru();

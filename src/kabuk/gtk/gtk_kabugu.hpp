@@ -24,6 +24,8 @@ class GtkKabugu final : public Kabuk {
   // (restored, shown, focused) when there is one and does nothing otherwise.
   void ana_pencereyi_ac(GtkApplication* uygulama);
   void ana_pencereyi_one_getir();
+  // The main window is gone: every other window closes and the application ends.
+  void ana_pencere_kapandi();
 
   void olay_gonder(const std::string& ad, const Json& yuk) override;
   Sonuc<void> sistem_ac(const std::string& hedef) override;

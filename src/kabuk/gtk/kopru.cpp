@@ -1,6 +1,7 @@
 #include "kabuk/gtk/kopru.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/sayfa_semasi.hpp"
@@ -56,7 +57,9 @@ Kopru::Kopru(Kabuk& kabuk, KomutTablosu& tablo, KabukKomutlari kendi_komutlari)
     : kabuk_(kabuk),
       tablo_(tablo),
       kendi_(std::move(kendi_komutlari)),
-      hazir_bildir_(g_getenv("OSKAN_DENEME") != nullptr) {}
+      hazir_bildir_(g_getenv("OSKAN_DENEME") != nullptr) {
+  if (const char* secici = g_getenv("OSKAN_OLCUM_SECICI"); secici && *secici) olcum_ = secici;
+}
 
 void Kopru::bagla(WebKitWebView* sayfa) {
   ana_is_parcacigi_sart();
@@ -79,6 +82,26 @@ void Kopru::bagla(WebKitWebView* sayfa) {
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izinli, nullptr);
   webkit_user_content_manager_add_script(icerik, kullanici_betigi);
   webkit_user_script_unref(kullanici_betigi);
+
+  if (olcum_) {
+    // Measuring start-up (bench/pencere.sh): the page posts "olcum" once an element matching
+    // the selector is in the document and a frame holding it has been drawn.
+    std::string olcum = "(() => { const secici = " + js_metni(*olcum_) + R"(;
+      const bildir = () => requestAnimationFrame(() => requestAnimationFrame(
+        () => window.webkit.messageHandlers.oskan.postMessage({ tur: 'olcum' })));
+      const bak = () => document.querySelector(secici) !== null;
+      document.addEventListener('DOMContentLoaded', () => {
+        if (bak()) return bildir();
+        const izle = new MutationObserver(() => { if (bak()) { izle.disconnect(); bildir(); } });
+        izle.observe(document.documentElement, { childList: true, subtree: true });
+      });
+    })();)";
+    WebKitUserScript* olcum_betigi = webkit_user_script_new(
+        olcum.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izinli, nullptr);
+    webkit_user_content_manager_add_script(icerik, olcum_betigi);
+    webkit_user_script_unref(olcum_betigi);
+  }
 
   g_signal_connect(sayfa, "load-changed", G_CALLBACK(yukleme_degisti), this);
 }
@@ -119,10 +142,25 @@ void Kopru::ileti(const Json& ileti, CevapIsleyici cevapla) {
     if (!komut) return cevapla(Cevap::reddet("bridge: command name must be a string"));
     auto arg = ileti.find("argumanlar");
     const Json argumanlar = arg != ileti.end() ? *arg : Json::object();
+    auto acilis = std::make_shared<std::shared_ptr<Acilis>>();
+    CevapIsleyici cevap = [acilis, cevapla = std::move(cevapla)](Cevap c) {
+      // Only a command that answers on the main thread, while it is being called, can have
+      // handed something to the opener (cevabi_acilisa_bagla).
+      if (ana_is_parcaciginda_mi() && *acilis && c.tur == Cevap::Tur::deger) {
+        return (*acilis)->bitince([cevapla, c](const Sonuc<void>& s) {
+          cevapla(s ? c : Cevap::basarisiz(s.hata()));
+        });
+      }
+      cevapla(std::move(c));
+    };
+    auto onceki = std::exchange(suren_cagri_, acilis);
     if (auto kendi = kendi_.find(*komut); kendi != kendi_.end()) {
-      return kendi->second(kabuk_, argumanlar, std::move(cevapla));
+      kendi->second(kabuk_, argumanlar, std::move(cevap));
+    } else {
+      tablo_.cagir(*komut, argumanlar, std::move(cevap));
     }
-    return tablo_.cagir(*komut, argumanlar, std::move(cevapla));
+    suren_cagri_ = std::move(onceki);
+    return;
   }
   if (tur && *tur == "dinle") {
     const std::string* olay = metin("olay");
@@ -130,11 +168,23 @@ void Kopru::ileti(const Json& ileti, CevapIsleyici cevapla) {
     cevapla(Cevap::basari(nullptr));
     return dinle(*olay);
   }
+  if (tur && *tur == "olcum" && olcum_) {
+    std::fputs("kütüphane çizildi\n", stderr);
+    std::fflush(stderr);
+    return cevapla(Cevap::basari(nullptr));
+  }
   if (tur && *tur == "surukle") {
     if (surukle_) surukle_();
     return cevapla(Cevap::basari(nullptr));
   }
   cevapla(Cevap::reddet("bridge: unknown message"));
+}
+
+bool Kopru::cevabi_acilisa_bagla(std::shared_ptr<Acilis> acilis) {
+  ana_is_parcacigi_sart();
+  if (!suren_cagri_) return false;
+  *suren_cagri_ = std::move(acilis);
+  return true;
 }
 
 void Kopru::dinle(const std::string& olay) {

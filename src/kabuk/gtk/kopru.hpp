@@ -7,10 +7,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "kabuk/gtk/acilis.hpp"
 #include "kabuk/gtk/kabuk_komutlari.hpp"
 
 namespace oskan::kabuk {
@@ -28,6 +31,11 @@ class Kopru {
 
   // Main thread: what a press on a drag region of the page does.
   void surukle_isleyicisi(std::function<void()> isleyici) { surukle_ = std::move(isleyici); }
+
+  // Main thread. While a call of the page runs on the main thread, its answer is held until
+  // `acilis` ends: a failure of the opener replaces a successful answer. The window goes on
+  // meanwhile. Returns false outside such a call (nothing is held).
+  bool cevabi_acilisa_bagla(std::shared_ptr<Acilis> acilis);
 
   // Any thread.
   void olay_gonder(const std::string& ad, const Json& yuk);
@@ -49,8 +57,14 @@ class Kopru {
   KomutTablosu& tablo_;
   KabukKomutlari kendi_;
   std::function<void()> surukle_;
+  // Main thread: where the call now running on the main thread keeps the opening its answer
+  // waits for; empty between calls.
+  std::shared_ptr<std::shared_ptr<Acilis>> suren_cagri_;
   WebKitWebView* sayfa_ = nullptr;
   bool hazir_bildir_;  // OSKAN_DENEME: say "sayfa hazır" on stderr when the page listens
+  // OSKAN_OLCUM_SECICI: say "kütüphane çizildi" on stderr once the page has drawn an element
+  // matching this CSS selector.
+  std::optional<std::string> olcum_;
 
   std::mutex kilit_;
   std::deque<Olay> gelen_;      // guarded by kilit_

@@ -2,7 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+
 #include "kabuk/gtk/ana_is.hpp"
+#include "kabuk/gtk/oyun_hata_sayfasi.hpp"
 #include "kabuk/gtk/web_baglami.hpp"
 #include "lib/gezinme.hpp"
 
@@ -49,6 +52,34 @@ gboolean karar_ver(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDeci
   }
 }
 
+// Shows the launcher's failure page in place of the page at `adres`. The page takes the
+// failed address as its own, so the window's address, its history and a reload stay those of
+// the game.
+void hata_sayfasi_goster(WebKitWebView* gorunum, const char* adres, YuklemeHatasi tur) {
+  std::string a = adres ? adres : "";
+  if (g_getenv("OSKAN_DENEME")) {
+    std::fprintf(stderr, "oyun sayfası yüklenemedi: %s — %s\n", a.c_str(),
+                 yukleme_hatasi_metni(tur).c_str());
+    std::fflush(stderr);
+  }
+  webkit_web_view_load_alternate_html(gorunum, oyun_hata_sayfasi(a, tur).c_str(), a.c_str(),
+                                      nullptr);
+}
+
+gboolean yuklenemedi(WebKitWebView* gorunum, WebKitLoadEvent, gchar* adres, GError* hata,
+                     gpointer) {
+  auto tur = yukleme_hatasi_turu(hata);
+  if (!tur) return FALSE;  // nothing failed that the player should see
+  hata_sayfasi_goster(gorunum, adres, *tur);
+  return TRUE;
+}
+
+gboolean guvenli_yuklenemedi(WebKitWebView* gorunum, gchar* adres, GTlsCertificate*,
+                             GTlsCertificateFlags, gpointer) {
+  hata_sayfasi_goster(gorunum, adres, YuklemeHatasi::guvenlik);
+  return TRUE;
+}
+
 // All game windows share one context, made with the first of them and kept for good.
 WebKitWebContext* oyun_baglami() {
   static WebKitWebContext* baglam = web_baglami_olustur("oyunlar");
@@ -75,6 +106,10 @@ GtkWindow* oyun_penceresi_olustur(GtkApplication* uygulama, const OyunPenceresi&
                         new Bekci{oyun.ev_sahibi, std::move(tarayicida_ac)},
                         [](gpointer b, GClosure*) { delete static_cast<Bekci*>(b); },
                         GConnectFlags{});
+
+  g_signal_connect(gorunum, "load-failed", G_CALLBACK(yuklenemedi), nullptr);
+  g_signal_connect(gorunum, "load-failed-with-tls-errors", G_CALLBACK(guvenli_yuklenemedi),
+                   nullptr);
 
   gtk_container_add(GTK_CONTAINER(pencere), GTK_WIDGET(gorunum));
   webkit_web_view_load_uri(gorunum, oyun.adres.c_str());

@@ -35,6 +35,13 @@ GtkWindow* Pencereler::bul(const std::string& etiket) const {
   return it == pencereler_.end() ? nullptr : it->second;
 }
 
+std::vector<GtkWindow*> Pencereler::hepsi() const {
+  ana_is_parcacigi_sart();
+  std::vector<GtkWindow*> liste;
+  for (const auto& [etiket, pencere] : pencereler_) liste.push_back(pencere);
+  return liste;
+}
+
 void Pencereler::one_getir(GtkWindow* pencere) {
   ana_is_parcacigi_sart();
   gtk_window_deiconify(pencere);

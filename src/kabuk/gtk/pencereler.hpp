@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace oskan::kabuk {
 
@@ -12,6 +13,8 @@ class Pencereler {
   // Records the window under its label; the label is forgotten when the window is destroyed.
   void ekle(const std::string& etiket, GtkWindow* pencere);
   GtkWindow* bul(const std::string& etiket) const;
+  // Every window still open.
+  std::vector<GtkWindow*> hepsi() const;
 
   // Un-minimises, shows and focuses the window; each step is tried whatever the others did.
   static void one_getir(GtkWindow* pencere);

@@ -18,13 +18,28 @@
     r.src = adres;
   });
 
+  // Other runs of the shell ask for one part only (OSKAN_DENEME_SENARYO).
+  const senaryo = await kopru.invoke('deneme_senaryo');
+  if (senaryo) {
+    await senaryoyuCalistir(kopru, senaryo, sonuc);
+    return;
+  }
+
   const r = { kopru: typeof kopru, satirIci: window.satirIciCalisti === true };
 
   // The folder picker: the test accepts the folder it starts in.
   const bilgi = await kopru.invoke('baslangic');
   r.klasorSecici = await sonuc(kopru.invoke('kabuk_klasor_sec', {
-    directory: true, multiple: false, title: 'Kurulum klasörünü seç', defaultPath: bilgi.kurulumKoku,
+    options: { directory: true, multiple: false, title: 'Kurulum klasörünü seç', defaultPath: bilgi.kurulumKoku },
   }));
+
+  // The system opener holds nothing up: while one opener runs on (".../bekle", until the test
+  // lets it go), the page's calls are answered and the next opener starts (".../isaret"). An
+  // opener that fails gives its reason to the page.
+  const uzunAcici = sonuc(kopru.invoke('baglanti_ac', { adres: 'https://acici.example/bekle' }));
+  r.aciciSurerkenCevap = await sonuc(kopru.invoke('iptal', { oyun: 'x' }));
+  r.aciciSurerkenIkinci = await sonuc(kopru.invoke('baglanti_ac', { adres: 'https://acici.example/isaret' }));
+  r.aciciHatasi = await sonuc(kopru.invoke('baglanti_ac', { adres: 'https://acici.example/arac-yok' }));
 
   // The policy: the page's own image loads; one from the (non-default) server does not.
   const ihlaller = [];
@@ -39,7 +54,9 @@
   r.eksikArguman = await sonuc(kopru.invoke('kur', { oyun: 'x' }));
   r.anaIsParcacigi = await sonuc(kopru.invoke('iptal', { oyun: 'x' }));
   r.arkaPlanHatasi = await sonuc(kopru.invoke('deneme_hata'));
-  r.klasorSeciciRed = await sonuc(kopru.invoke('kabuk_klasor_sec', { directory: false }));
+  r.klasorSeciciRed = await sonuc(kopru.invoke('kabuk_klasor_sec', { options: { directory: false } }));
+  r.klasorSeciciCoklu = await sonuc(kopru.invoke('kabuk_klasor_sec', { options: { multiple: true } }));
+  r.klasorSeciciSecenekDegil = await sonuc(kopru.invoke('kabuk_klasor_sec', { options: 'klasor' }));
 
   // Events sent from a worker before the page listens are held, then arrive in order; after
   // unlistening nothing more arrives.
@@ -82,5 +99,31 @@ async function sonra(varlik) {
     ev: 'oyun.example',
   }));
 
+  r.uzunAcici = await uzunAcici;
   await kopru.invoke('deneme_rapor', r);
 })().catch((e) => window.__OSKAN__.invoke('deneme_rapor', { beklenmeyen: String((e && e.stack) || e) }));
+
+// One part of the shell on its own, for the runs that ask for it:
+//   {tur: 'kapanis'}: a game window beside the main one;
+//   {tur: 'hata', adresler: [...]}: one game window per address (titled "Hata 1", "Hata 2", ...).
+async function senaryoyuCalistir(kopru, senaryo, sonuc) {
+  const r = { tur: senaryo.tur };
+  // The shell says "sayfa hazır" when the page listens.
+  await kopru.listen('is', () => {});
+  if (senaryo.tur === 'kapanis') {
+    r.oyunPenceresi = await sonuc(kopru.invoke('deneme_oyun_penceresi', {
+      etiket: 'oyun-kapanis',
+      adres: 'data:text/html;charset=utf-8,' + encodeURIComponent('<!doctype html><title>Oyun</title><p>Oyun'),
+      baslik: 'Kapanış oyunu',
+      ev: 'oyun.example',
+    }));
+  } else if (senaryo.tur === 'hata') {
+    r.pencereler = [];
+    for (const [i, adres] of senaryo.adresler.entries()) {
+      r.pencereler.push(await sonuc(kopru.invoke('deneme_oyun_penceresi', {
+        etiket: `oyun-hata-${i + 1}`, adres, baslik: `Hata ${i + 1}`, ev: new URL(adres).hostname,
+      })));
+    }
+  }
+  await kopru.invoke('deneme_rapor', r);
+}
