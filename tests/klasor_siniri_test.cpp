@@ -202,8 +202,8 @@ TEST_F(KlasorSiniri, BirOyunaSureclerArasindaTekIs) {
   });
   // The driver's job waits on its chunk while the launcher is asked to work on the same game.
   CalisanSurec surucu(OSKAN_SURUCU, {"kur", R"({"oyun":"oyun","onar":false})"});
-  for (int i = 0; i < 600 && o.sunucu.istekler().size() < 4; ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_GE(o.sunucu.istekler().size(), 4u) << "catalog, manifest, their signatures, a chunk";
+  for (int i = 0; i < 600 && parca_istekleri() == 0; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_GT(parca_istekleri(), 0u);
   EXPECT_EQ(kur_baslat("oyun").metin, "Bu oyun için zaten bir işlem sürüyor.");
   EXPECT_EQ(kurulumlar()["oyun"]["calisiyor"], true);
   EXPECT_EQ(o.cagir("kaldir", {{"oyun", "oyun"}}).metin, "Önce süren işlemi durdur.");

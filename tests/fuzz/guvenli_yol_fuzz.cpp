@@ -1,5 +1,6 @@
 // Fuzz target: the safe relative path rule (guvenli_goreli_yol). Checked on every input:
-//   - it agrees with a reference written here from the rule's description;
+//   - it agrees with a reference written here from the rule's description (beyond ASCII it
+//     may only refuse more);
 //   - a path it accepts, joined to an install folder and normalised, stays strictly inside that
 //     folder and outside its ".launcher" folder.
 #include <cstdint>
@@ -10,7 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
   std::string_view yol = oskan::fuzz::metin(veri, boyut);
   bool guvenli = oskan::guvenli_goreli_yol(yol);
-  if (guvenli != oskan::fuzz::referans_guvenli_yol(yol)) {
+  bool ascii = true;
+  for (char c : yol) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  bool referans = oskan::fuzz::referans_guvenli_yol(yol);
+  // Beyond ASCII the rule may refuse more than the reference (names that fold to
+  // ".launcher"), never accept more.
+  if (ascii ? guvenli != referans : guvenli && !referans) {
     oskan::fuzz::bulgu(std::string("guvenli_goreli_yol ") + (guvenli ? "accepted" : "refused") +
                        " a path the rule " + (guvenli ? "refuses" : "accepts"));
   }

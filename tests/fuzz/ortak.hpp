@@ -153,9 +153,15 @@ class YinelemeBulucu : public nlohmann::json_sax<nlohmann::json> {
 };
 
 // The safe relative path rule, written from its description and nothing else.
+// For paths of ASCII only; beyond ASCII the rule may also refuse names that fold to
+// ".launcher" (full-width letters, ignorable code points), which this reference does not model.
 inline bool referans_guvenli_yol(std::string_view y) {
   if (y.size() < 1 || y.size() > 511) return false;
-  if (y.size() >= 9 && y.substr(0, 9) == ".launcher") return false;
+  if (y.size() >= 9) {
+    std::string bas(y.substr(0, 9));
+    for (char& c : bas) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (bas == ".launcher") return false;
+  }
   for (char c : y) {
     switch (c) {
       case '\\': case ':': case '\0': case '*': case '?': case '"': case '<': case '>': case '|':
