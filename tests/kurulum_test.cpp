@@ -266,17 +266,21 @@ TEST_F(KurulumTest, YerineKonamayanDosyaEskileriSildirmez) {
 
 TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
   // An update where files changed without changing their size: the download total of the
-  // first "indirme" payload is already the sum of the chunk objects the job fetches.
+  // first "indirme" payload is already the sum of the chunk objects the job fetches. The new
+  // file comes first, so its fetches (held below) fill the pipeline before any chunk of the
+  // changed files is looked for on disk.
   std::string buyuk = rastgele(6 * kParca, 17);
   yayinla("fernquarry", "1.0",
-          {{"oyun", rastgele(3000, 18), true}, {"veri.pak", buyuk}, {"ses.pak", rastgele(kParca, 19)}});
+          {{"veri.pak", buyuk}, {"ses.pak", rastgele(kParca, 19)}, {"oyun", rastgele(3000, 18), true}});
   ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
   std::string buyuk2 = buyuk;
   buyuk2.replace(1 * kParca + 3, 4, "YENI");
   buyuk2.replace(4 * kParca + 9, 4, "ESKI");
   yayinla("fernquarry", "2.0",
-          {{"oyun", rastgele(3000, 20), true}, {"veri.pak", buyuk2}, {"ses.pak", rastgele(kParca, 19)},
-           {"ek.pak", rastgele(2 * kParca, 21)}});
+          {{"ek.pak", rastgele(7 * kParca, 21)},
+           {"veri.pak", buyuk2},
+           {"ses.pak", rastgele(kParca, 19)},
+           {"oyun", rastgele(3000, 20), true}});
   // The first chunk request is held until a payload of the stage has been seen.
   auto goruldu = std::make_shared<std::promise<void>>();
   auto bekle = std::make_shared<std::shared_future<void>>(goruldu->get_future().share());
@@ -311,7 +315,7 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
     alinan += fs::file_size(agac() / i.yol.substr(1));
     ++istek;
   }
-  EXPECT_EQ(istek, 5u) << "oyun, two chunks of veri.pak and ek.pak";
+  EXPECT_EQ(istek, 10u) << "ek.pak, two chunks of veri.pak and oyun";
   EXPECT_EQ(*ilk, alinan);
 }
 
