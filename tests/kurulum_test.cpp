@@ -265,13 +265,15 @@ TEST_F(KurulumTest, YerineKonamayanDosyaEskileriSildirmez) {
 }
 
 TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
-  // An update where files changed without changing their size: the download total of the
-  // first "indirme" payload is already the sum of the chunk objects the job fetches. The new
-  // file comes first, so its fetches (held below) fill the pipeline before any chunk of the
-  // changed files is looked for on disk.
+  // An update where a file changed without changing its size, and where "oyun" already holds
+  // its new bytes (as an interrupted job leaves it) while a new file has its old ones: the
+  // download total of the first "indirme" payload is already the sum of the chunk objects the
+  // job fetches. The new file "ek.pak" comes first, so its fetches (held below) fill the
+  // pipeline before any other chunk is looked for on disk.
   std::string buyuk = rastgele(6 * kParca, 17);
+  std::string oyun1 = rastgele(3000, 18), oyun2 = rastgele(3000, 20);
   yayinla("fernquarry", "1.0",
-          {{"veri.pak", buyuk}, {"ses.pak", rastgele(kParca, 19)}, {"oyun", rastgele(3000, 18), true}});
+          {{"veri.pak", buyuk}, {"ses.pak", rastgele(kParca, 19)}, {"oyun", oyun1, true}});
   ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
   std::string buyuk2 = buyuk;
   buyuk2.replace(1 * kParca + 3, 4, "YENI");
@@ -280,7 +282,9 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
           {{"ek.pak", rastgele(7 * kParca, 21)},
            {"veri.pak", buyuk2},
            {"ses.pak", rastgele(kParca, 19)},
-           {"oyun", rastgele(3000, 20), true}});
+           {"oyun", oyun2, true},
+           {"oyun.eski", oyun1}});
+  yaz(kok() / "fernquarry/oyun", oyun2);
   // The first chunk request is held until a payload of the stage has been seen.
   auto goruldu = std::make_shared<std::promise<void>>();
   auto bekle = std::make_shared<std::shared_future<void>>(goruldu->get_future().share());
@@ -315,7 +319,7 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
     alinan += fs::file_size(agac() / i.yol.substr(1));
     ++istek;
   }
-  EXPECT_EQ(istek, 10u) << "ek.pak, two chunks of veri.pak and oyun";
+  EXPECT_EQ(istek, 10u) << "ek.pak, two chunks of veri.pak and oyun.eski";
   EXPECT_EQ(*ilk, alinan);
 }
 
