@@ -69,11 +69,12 @@ std::optional<std::string> yerelden_kopyala(int kok, const std::vector<ParcaYeri
 
 ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni,
                              const std::vector<size_t>& liste) {
-  // A path the new version lists holds its new bytes unless it is on the download list. One
-  // on the list that the old version lists at the same size was found there with other bytes
-  // than the new ones, as a rule the old version's: the new version's places in it would only
-  // be read to fail their hash, and the download total would grow during the job. A damaged
-  // file still offers its old places, since which of its chunks are wrong is not known.
+  // A path the new version lists holds its new bytes unless it is on the download list, so
+  // the old version's places in it count only when it is on the list. One on the list that
+  // the old version lists at the same size holds other bytes than the new ones, as a rule the
+  // old version's: its new places would only be read to fail their hash, and the download
+  // total would grow during the job. A damaged file still offers its old places (which of its
+  // chunks are wrong is not known), and one the old version does not list its new places.
   std::set<std::string_view> yeni_yollar, indirilecek;
   for (const Dosya& d : yeni.dosyalar) yeni_yollar.insert(d.yol);
   for (size_t i : liste) indirilecek.insert(yeni.dosyalar[i].yol);
