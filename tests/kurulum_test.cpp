@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "kurulum/manifest.hpp"
@@ -193,6 +194,133 @@ TEST_F(KurulumTest, BozukKesikEksikParcalar) {
   EXPECT_EQ(o.sunucu.istek_sayisi(yol), 5u);
   // The chunk before the missing one was written and stays staged for the next job.
   EXPECT_EQ(fs::file_size(kok() / "fernquarry/.launcher/yeni/veri.pak"), kParca);
+}
+
+TEST_F(KurulumTest, DosyaOzetiTutmayanDosyaYerineKonmaz) {
+  // A re-signed manifest whose whole-file SHA-256 is wrong while every chunk is right: the
+  // file is refused whether its chunks came in this job or were already staged whole, never
+  // reaches its final path, and its staged copy is gone.
+  std::string veri = rastgele(3 * kParca, 14);
+  for (bool hazir : {false, true}) {
+    SCOPED_TRACE(hazir ? "staged whole by an earlier job" : "fetched in the job");
+    fs::remove_all(kok() / "fernquarry");
+    auto m = yayinla("fernquarry", "1.0", {{"oyun", "x"}, {"veri.pak", veri}});
+    m.dosyalar[1].sha256 = sha256(veri + "x");
+    imzali_yaz(agac() / manifest_yolu("fernquarry", "1.0"), manifest_yaz(m));
+    if (hazir) yaz(kok() / "fernquarry/.launcher/yeni/veri.pak", veri);
+    auto son = kur("fernquarry");
+    EXPECT_EQ(json_yaz(son),
+              R"({"oyun":"fernquarry","tur":"hata","mesaj":"Bir dosya doğrulanamadı; tekrar dene."})");
+    EXPECT_FALSE(fs::exists(kok() / "fernquarry/veri.pak"));
+    EXPECT_FALSE(fs::exists(kok() / "fernquarry/.launcher/yeni/veri.pak"));
+    EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], false);
+  }
+}
+
+TEST_F(KurulumTest, DevamTaramasiBozukParcadanSonrasiniAlir) {
+  // A staged chunk is kept only when its bytes hash right, however long the file is: the
+  // scan keeps the chunks before a flipped byte and only the rest is fetched.
+  std::string veri = rastgele(5 * kParca, 15);
+  yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
+  struct Durum {
+    uint64_t uzunluk;  // of the staged copy
+    uint64_t bozuk;    // offset of the flipped byte
+    size_t istek;      // chunks fetched
+  };
+  const Durum tablo[] = {
+      {5 * kParca, 2 * kParca + 7, 3},          // whole, third chunk damaged
+      {3 * kParca + kParca / 2, 2 * kParca - 1, 4},  // cut in the fourth, second damaged
+      {5 * kParca, 0, 5},                        // whole, first chunk damaged
+  };
+  for (const auto& d : tablo) {
+    SCOPED_TRACE(std::to_string(d.uzunluk) + " bytes staged, byte " + std::to_string(d.bozuk) +
+                 " flipped");
+    fs::remove_all(kok() / "fernquarry");
+    std::string bozuk = veri.substr(0, d.uzunluk);
+    bozuk[d.bozuk] ^= 0x01;
+    yaz(kok() / "fernquarry/.launcher/yeni/veri.pak", bozuk);
+    o.sunucu.kaydi_temizle();
+    auto son = kur("fernquarry");
+    ASSERT_EQ(son["tur"], "bitti") << son.dump();
+    EXPECT_EQ(oku(kok() / "fernquarry/veri.pak"), veri);
+    EXPECT_EQ(parca_istekleri(), d.istek);
+  }
+}
+
+TEST_F(KurulumTest, YerineKonamayanDosyaEskileriSildirmez) {
+  // Dropped files go only once every new file is in place: a player's folder where a new file
+  // goes stops the job at that rename, and the file the new version drops is still there.
+  std::string eski = rastgele(1000, 16);
+  auto v1 = yayinla("fernquarry", "1.0", {{"oyun", "1"}, {"eski/kalan.dat", eski}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  fs::path klasor = kok() / "fernquarry";
+  yaz(klasor / "yeni.dat/oyuncu.sav", "kayıt");
+  yayinla("fernquarry", "2.0", {{"oyun", "2"}, {"yeni.dat", "yeni"}});
+  auto son = kur("fernquarry");
+  EXPECT_EQ(son["mesaj"], "Dosya yerine konamadı (oyun açık olabilir): Is a directory (os error 21)");
+  EXPECT_EQ(oku(klasor / "eski/kalan.dat"), eski);
+  EXPECT_EQ(oku(klasor / "yeni.dat/oyuncu.sav"), "kayıt");
+  EXPECT_EQ(oku(klasor / ".launcher/manifest.json"), manifest_yaz(v1));
+  EXPECT_EQ(kurulumlar()["fernquarry"]["surum"], "1.0");
+}
+
+TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
+  // An update where a file changed without changing its size, and where "oyun" already holds
+  // its new bytes (as an interrupted job leaves it) while a new file has its old ones: the
+  // download total of the first "indirme" payload is already the sum of the chunk objects the
+  // job fetches. The new file "ek.pak" comes first, so its fetches (held below) fill the
+  // pipeline before any other chunk is looked for on disk.
+  std::string buyuk = rastgele(6 * kParca, 17);
+  std::string oyun1 = rastgele(3000, 18), oyun2 = rastgele(3000, 20);
+  yayinla("fernquarry", "1.0",
+          {{"veri.pak", buyuk}, {"ses.pak", rastgele(kParca, 19)}, {"oyun", oyun1, true}});
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  std::string buyuk2 = buyuk;
+  buyuk2.replace(1 * kParca + 3, 4, "YENI");
+  buyuk2.replace(4 * kParca + 9, 4, "ESKI");
+  yayinla("fernquarry", "2.0",
+          {{"ek.pak", rastgele(7 * kParca, 21)},
+           {"veri.pak", buyuk2},
+           {"ses.pak", rastgele(kParca, 19)},
+           {"oyun", oyun2, true},
+           {"oyun.eski", oyun1}});
+  yaz(kok() / "fernquarry/oyun", oyun2);
+  // The first chunk request is held until a payload of the stage has been seen.
+  auto goruldu = std::make_shared<std::promise<void>>();
+  auto bekle = std::make_shared<std::shared_future<void>>(goruldu->get_future().share());
+  o.sunucu.isleyici([bekle](const std::string& istek) -> std::optional<TestYaniti> {
+    if (istek.find("/parca/") != std::string::npos) bekle->wait_for(30s);
+    return std::nullopt;
+  });
+  o.kabuk.olaylar();
+  o.sunucu.kaydi_temizle();
+  ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);
+  std::optional<uint64_t> ilk;
+  Json son;
+  for (;;) {
+    auto ol = o.kabuk.olay_bekle(30s);
+    ASSERT_TRUE(ol);
+    const Json& yuk = (*ol)["yuk"];
+    if (yuk["tur"] != "ilerleme") {
+      son = yuk;
+      break;
+    }
+    if (!ilk && yuk["asama"] == "indirme") {
+      ilk = yuk["indirilecek"].get<uint64_t>();
+      goruldu->set_value();
+    }
+  }
+  ASSERT_EQ(son["tur"], "bitti") << son.dump();
+  ASSERT_TRUE(ilk) << "no payload of the download stage";
+  uint64_t alinan = 0;
+  size_t istek = 0;
+  for (const auto& i : o.sunucu.istekler()) {
+    if (i.yol.find("/parca/") == std::string::npos) continue;
+    alinan += fs::file_size(agac() / i.yol.substr(1));
+    ++istek;
+  }
+  EXPECT_EQ(istek, 10u) << "ek.pak, two chunks of veri.pak and oyun.eski";
+  EXPECT_EQ(*ilk, alinan);
 }
 
 TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {

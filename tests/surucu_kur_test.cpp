@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -174,6 +177,54 @@ TEST_F(SurucuKurTest, OldurulenSurecKaldigiYerdenSurer) {
   EXPECT_EQ(oku(klasor() / "veri.pak"), veri);
   // Only the chunks after the written prefix ("oyun" came first and is staged whole).
   EXPECT_EQ(parca_istekleri(), 30 - yazilmis / kParca);
+}
+
+TEST_F(SurucuKurTest, HerDosyaYerineKonmadanDiskeIndirilir) {
+  // Traced at the system calls: every staged file with bytes is flushed before it is renamed
+  // into place, also one an earlier run left complete in the staging folder (that run may have
+  // ended before its flush). An empty file has no bytes to lose and is left out.
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  const std::vector<OyunDosyasi> dosyalar = {{"oyun", "#!/bin/sh\n", true},
+                                             {"veri.pak", veri},
+                                             {"alt/klasor/ses.pak", rastgele(3 * kParca + 5, 22)},
+                                             {"bos.txt", ""},
+                                             {"onceden.pak", rastgele(2 * kParca, 23)}};
+  surum_yayinla(ev.kok() / "sunucu", "fernquarry", "1.0", dosyalar, kParca);
+  yaz(klasor() / ".launcher/yeni/onceden.pak", dosyalar[4].icerik);
+  fs::path iz = ev.kok() / "strace.txt";
+  std::vector<std::string> arg = {"-f", "-qq", "-y", "-o", iz.string(), "-e",
+                                  "trace=fsync,fdatasync,rename,renameat,renameat2", OSKAN_SURUCU};
+  for (const auto& a : kur_arg()) arg.push_back(a);
+  auto r = surec("/usr/bin/strace", arg, ortam);
+  ASSERT_EQ(r.cikis, 0) << r.hata;
+  ASSERT_EQ(oku(klasor() / "onceden.pak"), dosyalar[4].icerik);
+
+  // "fsync(7</…/.launcher/yeni/alt/klasor/ses.pak>" and
+  // "renameat(8</…/.launcher/yeni/alt/klasor>, "ses.pak", 9</…>, "ses.pak")": the staged
+  // path is what follows the staging folder.
+  const std::string hazirlik = "/.launcher/yeni";
+  auto hazirlik_yolu = [&](const std::string& yol) -> std::optional<std::string> {
+    auto k = yol.find(hazirlik);
+    if (k == std::string::npos) return std::nullopt;
+    return yol.substr(std::min(yol.size(), k + hazirlik.size() + 1));
+  };
+  std::set<std::string> indirilen, tasinan;
+  std::ifstream satirlar(iz);
+  std::string satir;
+  while (std::getline(satirlar, satir)) {
+    std::smatch e;
+    if (std::regex_search(satir, e, std::regex(R"x(\bf(?:data)?sync\(\d+<([^>]*)>)x"))) {
+      if (auto y = hazirlik_yolu(e[1])) indirilen.insert(*y);
+    } else if (std::regex_search(satir, e, std::regex(R"x(\brenameat2?\(\d+<([^>]*)>, "([^"]*)")x"))) {
+      auto klasor_yolu = hazirlik_yolu(e[1]);
+      if (!klasor_yolu) continue;
+      std::string y = klasor_yolu->empty() ? e[2].str() : *klasor_yolu + "/" + e[2].str();
+      EXPECT_TRUE(indirilen.count(y) || y == "bos.txt") << y << " was renamed before its flush";
+      tasinan.insert(y);
+    }
+  }
+  EXPECT_EQ(tasinan, (std::set<std::string>{"oyun", "veri.pak", "alt/klasor/ses.pak", "bos.txt",
+                                            "onceden.pak"}));
 }
 
 TEST_F(SurucuKurTest, IzinYokMesaji) {

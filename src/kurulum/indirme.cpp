@@ -94,6 +94,14 @@ Tarama devam_taramasi(const IsGirdisi& is, const Dosya& d) {
   return t;
 }
 
+// Forces a staged file's bytes to stable storage.
+Sonuc<void> hazirligi_diske_indir(const IsGirdisi& is, const Dosya& d) {
+  auto fd = hazirlik_dosyasi(is, d.yol, O_WRONLY);
+  if (!fd) return std::move(fd).hatayi_al();
+  if (diske_indir(fd->fd()) != 0) return Hata{dosya_hatasi(kYazilamadi, errno)};
+  return {};
+}
+
 // Checks a finished staged file against its SHA-256; a wrong one is deleted so the next job
 // fetches it again. `bilinen` is the digest of the bytes known to be in the file, when they
 // are known; otherwise the file is read.
@@ -201,11 +209,10 @@ struct Ucustaki {
 Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<size_t> liste) {
   using namespace asio::experimental::awaitable_operators;
   Ilerleme& ilerleme = *is->ilerleme;
-  ilerleme.asama_ayarla("indirme");
   auto baglam = std::make_shared<GetirmeBaglami>();
   baglam->is = is;
-  auto dizin_kur = [is] {
-    return parca_dizini_kur(is->kok->fd(), is->eski ? &*is->eski : nullptr, is->yeni);
+  auto dizin_kur = [is, &liste] {
+    return parca_dizini_kur(is->kok->fd(), is->eski ? &*is->eski : nullptr, is->yeni, liste);
   };
   baglam->dizin = co_await is->calisma.engelle(std::move(dizin_kur));
 
@@ -245,6 +252,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       if (!baglam->dizin.count(parcalar[j].h)) indirilecek += parcalar[j].z;
     }
   }
+  // The stage shows as "indirme" only with its download total: the progress reporter runs on
+  // the job's strand, so no payload falls between the two.
+  ilerleme.asama_ayarla("indirme");
   ilerleme.indirilecek = indirilecek;
 
   for (size_t i = 0; i < dosyalar.size(); ++i) {
@@ -253,7 +263,11 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     if (dosyalar[i]->boyut > 0 && ozetler[i].kesin && ozetler[i].bayt == dosyalar[i]->boyut) {
       bilinen = ozetler[i].akis.bitir();
     }
-    auto bitir = [is, d = dosyalar[i], bilinen = std::move(bilinen)]() mutable {
+    auto bitir = [is, d = dosyalar[i], bilinen = std::move(bilinen)]() mutable -> Sonuc<void> {
+      // An earlier job may have ended between the file's last write and its flush.
+      if (d->boyut > 0) {
+        if (auto s = hazirligi_diske_indir(*is, *d); !s) return s;
+      }
       return sonlandir(*is, *d, std::move(bilinen));
     };
     auto s = co_await is->calisma.engelle(std::move(bitir));

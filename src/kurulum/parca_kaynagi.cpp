@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "kurulum/ozet.hpp"
 #include "sunucu/adres.hpp"
@@ -20,8 +21,10 @@ namespace {
 
 constexpr const char* kBozukParca = "İndirilen parça bozuk çıktı.";
 
-void dosyalari_ekle(ParcaDizini& dizin, int kok, const Manifest& m) {
+template <class Secici>
+void dosyalari_ekle(ParcaDizini& dizin, int kok, const Manifest& m, Secici secili) {
   for (const Dosya& d : m.dosyalar) {
+    if (!secili(d)) continue;
     UstKlasor u = ust_klasor(kok, d.yol, Yurume::oku);
     struct stat bilgi {};
     if (!u || ::fstatat(u.klasor.fd(), u.ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -64,10 +67,30 @@ std::optional<std::string> yerelden_kopyala(int kok, const std::vector<ParcaYeri
 
 }  // namespace
 
-ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni) {
+ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni,
+                             const std::vector<size_t>& liste) {
+  // A path the new version lists holds its new bytes unless it is on the download list, so
+  // the old version's places in it count only when it is on the list. One on the list that
+  // the old version lists at the same size holds other bytes than the new ones, as a rule the
+  // old version's: its new places would only be read to fail their hash, and the download
+  // total would grow during the job. A damaged file still offers its old places (which of its
+  // chunks are wrong is not known), and one the old version does not list its new places.
+  std::set<std::string_view> yeni_yollar, indirilecek;
+  for (const Dosya& d : yeni.dosyalar) yeni_yollar.insert(d.yol);
+  for (size_t i : liste) indirilecek.insert(yeni.dosyalar[i].yol);
+  std::map<std::string_view, uint64_t> eski_boyutlar;
   ParcaDizini dizin;
-  if (eski) dosyalari_ekle(dizin, kok, *eski);
-  dosyalari_ekle(dizin, kok, yeni);
+  if (eski) {
+    for (const Dosya& d : eski->dosyalar) eski_boyutlar[d.yol] = d.boyut;
+    dosyalari_ekle(dizin, kok, *eski, [&](const Dosya& d) {
+      return !yeni_yollar.count(d.yol) || indirilecek.count(d.yol);
+    });
+  }
+  dosyalari_ekle(dizin, kok, yeni, [&](const Dosya& d) {
+    if (!indirilecek.count(d.yol)) return true;
+    auto eski_boyut = eski_boyutlar.find(d.yol);
+    return eski_boyut == eski_boyutlar.end() || eski_boyut->second != d.boyut;
+  });
   return dizin;
 }
 

@@ -20,8 +20,11 @@ struct ParcaYeri {
 using ParcaDizini = std::map<std::string, std::vector<ParcaYeri>, std::less<>>;
 
 // From the old manifest's files, then the new manifest's, for each file that is a regular
-// file of its listed size, reached below the install folder `kok` without links.
-ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni);
+// file of its listed size, reached below the install folder `kok` without links. `liste` is
+// the check stage's download list (ascending indices into the new manifest): for a path both
+// manifests list, only the places of the version the check stage found there are offered.
+ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni,
+                             const std::vector<size_t>& liste);
 
 struct ParcaOgesi {
   size_t dosya = 0;  // index into the download files
