@@ -21,18 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs an xdotool command line (fixed text, no outside input) and returns its output.
-std::string xdotool(const std::string& argumanlar) {
-  std::string cikti;
-  std::string komut = "timeout 20 /usr/bin/xdotool " + argumanlar + " 2>/dev/null";
-  if (FILE* f = popen(komut.c_str(), "r")) {
-    char tampon[512];
-    while (size_t n = fread(tampon, 1, sizeof tampon, f)) cikti.append(tampon, n);
-    pclose(f);
-  }
-  return cikti;
-}
-
 struct Konum {
   int x = 0, y = 0;
   bool operator==(const Konum&) const = default;

@@ -1,11 +1,24 @@
 #include "pencere_ortami.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace oskan::test {
 
 namespace fs = std::filesystem;
+
+// Runs an xdotool command line (fixed text, no outside input) and returns its output.
+std::string xdotool(const std::string& argumanlar) {
+  std::string cikti;
+  std::string komut = "timeout 20 /usr/bin/xdotool " + argumanlar + " 2>/dev/null";
+  if (FILE* f = popen(komut.c_str(), "r")) {
+    char tampon[512];
+    while (size_t n = fread(tampon, 1, sizeof tampon, f)) cikti.append(tampon, n);
+    pclose(f);
+  }
+  return cikti;
+}
 
 PencereOrtami::PencereOrtami() {
   fs::path bin = klasor_ / "bin";

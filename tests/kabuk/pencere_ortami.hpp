@@ -11,6 +11,9 @@
 
 namespace oskan::test {
 
+// Runs an xdotool command line (fixed text, no outside input) and returns its output.
+std::string xdotool(const std::string& argumanlar);
+
 class PencereOrtami {
  public:
   PencereOrtami();
