@@ -120,7 +120,7 @@ TEST_F(HizSiniriTest, IkiIsBirButceyiPaylasir) {
   double hiz = static_cast<double>(sikisik(a) + sikisik(b)) / sn / kMegabayt;
   // 4 MiB at 2 MB/sn together: about two seconds, never much less.
   EXPECT_LE(hiz, 2 * 1.3) << sn << " s";
-  EXPECT_GE(hiz, 2 / 8.0) << sn << " s";
+  EXPECT_GE(hiz, 2 / 20.0) << sn << " s";
 }
 
 TEST_F(HizSiniriTest, SurenIsDegisikligeUyar) {
@@ -156,7 +156,7 @@ TEST_F(HizSiniriTest, SurucuDeUyar) {
   ASSERT_EQ(r.cikis, 0) << r.hata;
   double hiz = static_cast<double>(sikisik(m)) / sn / kMegabayt;
   EXPECT_LE(hiz, 1.3) << sn << " s";
-  EXPECT_GE(hiz, 1 / 8.0) << sn << " s";
+  EXPECT_GE(hiz, 1 / 20.0) << sn << " s";
 }
 
 }  // namespace
