@@ -1,28 +1,14 @@
 #include "ilerleme_satiri.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "lib/boyut_metni.hpp"
 
 namespace oskan::surucu {
 
 namespace {
-std::string virgullu(double deger, int basamak) {
-  char t[64];
-  std::snprintf(t, sizeof t, "%.*f", basamak, deger);
-  std::string s = t;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
 uint64_t sayi(const Json& yuk, const char* ad) { return yuk.value(ad, uint64_t{0}); }
 }  // namespace
-
-std::string boyut_metni(uint64_t bayt) {
-  if (bayt == 0) return "0 MB";
-  if (bayt >= 1000000000ull) return virgullu(bayt / 1073741824.0, 2) + " GB";
-  double mb = std::max(bayt / 1048576.0, 0.1);
-  return virgullu(mb, bayt < 10ull * 1048576 ? 1 : 0) + " MB";
-}
 
 std::string sure_metni(double s) {
   if (!std::isfinite(s) || s <= 0) return "";

@@ -9,7 +9,6 @@
 
 namespace oskan::surucu {
 
-std::string boyut_metni(uint64_t bayt);
 std::string sure_metni(double saniye);
 
 class IlerlemeSatiri {

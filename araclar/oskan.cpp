@@ -2,11 +2,12 @@
 //   oskan KOMUT [JSON-ARGUMENTS]
 // The value goes to stdout as one line of JSON (exit 0); a command's failure text goes to
 // stderr (exit 1); a refused call (unknown command, bad arguments) to stderr (exit 2).
-// "kur" then waits for its job: every "is" payload is one JSON line on stdout (on a terminal,
-// one live progress line on stderr instead); exit 0 when it is done, 1 on an error (the
-// message on stderr), 3 when cancelled. SIGINT and SIGTERM cancel kur cleanly at any point,
-// while it prepares as while its job runs (exit 3); any other command they stop at once with
-// exit 128 + the signal's number (130, 143), as a shell reports a program the signal ended.
+// "kur" and "kurulum_ekle" (which starts a repair job) then wait for the job: every "is"
+// payload is one JSON line on stdout (on a terminal, one live progress line on stderr
+// instead); exit 0 when it is done, 1 on an error (the message on stderr), 3 when cancelled.
+// SIGINT and SIGTERM cancel kur cleanly at any point, while it prepares as while its job runs
+// (exit 3); any other command they stop at once with exit 128 + the signal's number (130,
+// 143), as a shell reports a program the signal ended.
 #include <signal.h>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ class SurucuKabugu : public Kabuk {
   Sonuc<void> oyun_penceresi_ac(const OyunPenceresi&) override {
     return Hata{"komut sürücüsünün pencere sistemi yok"};
   }
+  // The driver reports the end on its own output already.
+  void is_bitti_bildir(const std::string&, const std::string&, const std::string&) override {}
 
  private:
   bool terminal_;
@@ -126,13 +129,14 @@ int main(int argc, char** argv) {
     return 70;
   }
   Durum durum(istemci);
-  SurucuKabugu kabuk(ad == "kur" && isatty(STDOUT_FILENO));
+  // kur and kurulum_ekle start a job and wait for it.
+  const bool kur_mu = ad == "kur" || ad == "kurulum_ekle";
+  SurucuKabugu kabuk(kur_mu && isatty(STDOUT_FILENO));
   KomutTablosu tablo({durum, kabuk, calisma});
 
   // A signal cancels the job (when there is one yet) and then ends every request of the
   // client, in flight or to come: no wait on a silent server outlives it, and whatever
   // waited on one fails at once.
-  bool kur_mu = ad == "kur";
   std::string oyun;
   if (auto it = argumanlar.find("oyun"); it != argumanlar.end() && it->is_string()) oyun = *it;
   std::thread([&durum, istemci, sinyaller, kur_mu, oyun] {

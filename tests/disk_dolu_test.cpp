@@ -1,15 +1,19 @@
 // A full disk under the install root, through the headless driver: the job stops with the one
 // full-disk sentence whatever operation hit it, keeps what it wrote in the staging folder, and a
 // run after space was freed finishes with the right bytes, fetching only what was missing.
-// The install root is a small tmpfs mounted for the test (needs root; skipped where mounting is
-// not permitted).
+// A job that cannot fit is refused before it downloads anything, with the room it needs and the
+// room there is. The install root is a small tmpfs mounted for the test (needs root; skipped
+// where mounting is not permitted).
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "lib/boyut_metni.hpp"
 #include "lib/kayitlar.hpp"
 #include "ortak/oyun_yayini.hpp"
 #include "ortak/test_sunucusu.hpp"
@@ -63,6 +67,16 @@ class DiskDoluTest : public ::testing::Test {
         << std::strerror(errno);
   }
 
+  uint64_t bos() const {
+    struct statvfs v {};
+    EXPECT_EQ(::statvfs(disk().c_str(), &v), 0);
+    return static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+  }
+  static std::string yer_mesaji(uint64_t gerekli, uint64_t bos) {
+    return "Diskte yeterli boş yer yok: " + boyut_metni(gerekli) + " gerekli, " + boyut_metni(bos) +
+           " boş.";
+  }
+
   fs::path agac() const { return ev.kok() / "sunucu"; }
   fs::path disk() const { return ev.kok() / "disk"; }
   fs::path klasor() const { return disk() / "fernquarry"; }
@@ -76,10 +90,10 @@ class DiskDoluTest : public ::testing::Test {
 
   // The failed run: exit 1, the sentence alone on stderr and in the final payload; the game's
   // folder has no game file and no local manifest, and the record has no version.
-  void dolu_hatasi(const SurecSonucu& r) {
+  void dolu_hatasi(const SurecSonucu& r, const std::string& mesaj = kDoluMesaj) {
     EXPECT_EQ(r.cikis, 1);
-    EXPECT_EQ(r.hata, std::string(kDoluMesaj) + "\n");
-    Json son = Json{{"oyun", "fernquarry"}, {"tur", "hata"}, {"mesaj", kDoluMesaj}};
+    EXPECT_EQ(r.hata, mesaj + "\n");
+    Json son = Json{{"oyun", "fernquarry"}, {"tur", "hata"}, {"mesaj", mesaj}};
     EXPECT_NE(r.cikti.find(son.dump()), std::string::npos) << r.cikti;
     for (const char* y : {"oyun", "veri/a.pak", "veri/b.pak", ".launcher/manifest.json"}) {
       EXPECT_FALSE(fs::exists(klasor() / y)) << y;
@@ -106,8 +120,16 @@ class DiskDoluTest : public ::testing::Test {
 };
 
 TEST_F(DiskDoluTest, YazarkenDolanDiskYerAcilincaKaldigiYerdenSurer) {
-  // 2 MiB for a game of 3.5 MiB: "oyun" and a.pak fit, b.pak is cut.
-  if (!bagla("size=2m")) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  // Room for the game of 3.5 MiB when the job starts; then, with the first chunk request,
+  // something else takes 6 of the 8 MiB: "oyun" and a.pak fit, b.pak is cut.
+  if (!bagla("size=8m")) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  std::atomic<bool> dolduruldu{false};
+  sunucu.isleyici([&](const std::string& yol) -> std::optional<TestYaniti> {
+    if (yol.find("/parca/") != std::string::npos && !dolduruldu.exchange(true)) {
+      yaz(disk() / "dolgu", std::string(6 << 20, 'x'));
+    }
+    return std::nullopt;
+  });
   auto r = surucu(kur_arg(), ortam);
   dolu_hatasi(r);
 
@@ -119,18 +141,41 @@ TEST_F(DiskDoluTest, YazarkenDolanDiskYerAcilincaKaldigiYerdenSurer) {
   ASSERT_LT(yazilan.size(), b.size());
   EXPECT_TRUE(b.compare(0, yazilan.size(), yazilan) == 0) << "the staged prefix is not b.pak's";
 
-  // A second try on the still full disk says the same and loses nothing.
+  // A second try on the still full disk is refused before any download, for the rest of
+  // b.pak, and loses nothing.
+  sunucu.kaydi_temizle();
   auto tekrar = surucu(kur_arg(), ortam);
-  dolu_hatasi(tekrar);
   EXPECT_TRUE(oku(hazirlik() / "veri/a.pak") == a);
   uint64_t korunan = fs::file_size(hazirlik() / "veri/b.pak") / kParca;
   EXPECT_GE(korunan, yazilan.size() / kParca);
+  dolu_hatasi(tekrar, yer_mesaji(b.size() - korunan * kParca, bos()));
+  EXPECT_EQ(parca_istekleri(), 0u);
 
-  yeniden_bagla("size=8m");
+  fs::remove(disk() / "dolgu");
   sunucu.kaydi_temizle();
   dogru_kuruldu(surucu(kur_arg(), ortam));
   // Only the chunks of b.pak after its whole staged chunks were fetched.
   EXPECT_EQ(parca_istekleri(), b.size() / kParca - korunan);
+}
+
+TEST_F(DiskDoluTest, YerYetmeyenIsHicIndirmedenDurur) {
+  // 2 MiB for a game of 3.5 MiB.
+  if (!bagla("size=2m")) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const uint64_t gerekli = 10 + a.size() + b.size();
+  auto yer = surucu({"yer_al", R"({"oyun":"fernquarry"})"}, ortam);
+  ASSERT_EQ(yer.cikis, 0) << yer.hata;
+  EXPECT_EQ(json_oku(yer.cikti)->deger, (Json{{"gerekli", gerekli}, {"bos", bos()}}));
+
+  auto r = surucu(kur_arg(), ortam);
+  dolu_hatasi(r, yer_mesaji(gerekli, bos()));
+  EXPECT_EQ(r.hata, "Diskte yeterli boş yer yok: 3,5 MB gerekli, 2,0 MB boş.\n");
+  EXPECT_EQ(parca_istekleri(), 0u);
+  for (const auto& e : fs::recursive_directory_iterator(hazirlik())) {
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
+  }
+
+  yeniden_bagla("size=8m");
+  dogru_kuruldu(surucu(kur_arg(), ortam));
 }
 
 TEST_F(DiskDoluTest, DugumlerBitinceAyniCumle) {

@@ -20,6 +20,8 @@
     haberler: null,
     haberlerGeldi: false,
     slaytZamanlayici: null,
+    yer: Object.create(null),
+    tasinan: Object.create(null),
   };
 
   const PLATFORM_ADLARI = { macos: 'macOS', windows: 'Windows', linux: 'Linux' };
@@ -279,9 +281,30 @@
       if (s.k && s.k.surum != null && s.k.surum !== '') satirlar.push(['Kurulu sürüm', s.k.surum]);
       else if (s.sunucu) satirlar.push(['Sürüm', s.sunucu.surum]);
       if (s.sunucu) satirlar.push(['Disk', boyut(s.sunucu.boyut)]);
+      const y = s.hal === 'kurulu-degil' || s.hal === 'guncelleme' ? yerBilgisi(o, s) : null;
+      if (y) {
+        const bosYer = y.bos == null ? null : sayi(y.bos);
+        const metin = boyut(y.gerekli) + ' gerekli' + (bosYer == null ? '' : ' · ' + boyut(bosYer) + ' boş');
+        satirlar.push(['Gereken yer', metin, bosYer != null && sayi(y.gerekli) > bosYer ? 'yetersiz' : null]);
+      }
     }
-    $('bilgi').replaceChildren(...satirlar.map(([terim, deger]) =>
-      el('div', null, el('dt', null, terim), el('dd', null, deger))));
+    $('bilgi').replaceChildren(...satirlar.map(([terim, deger, sinif]) =>
+      el('div', null, el('dt', null, terim), el('dd', { class: sinif }, deger))));
+  }
+
+  // The room a job would need and the room the disk has, asked once per game and server
+  // version and forgotten whenever the installation list is read again.
+  function yerBilgisi(o, s) {
+    const anahtar = o.id + '\n' + String(s.sunucu.surum);
+    const bilinen = al(d.yer, anahtar);
+    if (bilinen !== undefined) return bilinen;
+    d.yer[anahtar] = null;
+    cagir('yer_al', { oyun: o.id }).then((y) => {
+      if (al(d.yer, anahtar) !== null || !y || typeof y !== 'object') return;
+      d.yer[anahtar] = y;
+      if (d.secili === o.id) sahneyiCiz();
+    }, YOKSAY);
+    return null;
   }
 
   function menuyuCiz(o, s) {
@@ -291,6 +314,9 @@
     const kurallar = {
       onar: [web, !kurulu || calisiyor || !s.sunucu],
       klasor: [web, !kurulu || calisiyor],
+      // One of the two, so the menu stays as short as it was.
+      tasi: [web || !kurulu, calisiyor || !(s.k && s.k.tamam) || !!al(d.tasinan, o.id)],
+      ekle: [web || kurulu, calisiyor || !s.sunucu],
       site: [false, !o.site],
       kaldir: [web, !kurulu || calisiyor],
     };
@@ -483,14 +509,14 @@
     }
   }
 
-  async function kurBaslat(id, onar = false) {
+  async function kurBaslat(id, onar = false, baslat = () => cagir('kur', { oyun: id, onar })) {
     const yerTutucu = { tur: 'baslangic' };
     d.isler[id] = yerTutucu;
     delete d.hiz[id];
     yanPaneliCiz();
     sahneyiCiz();
     try {
-      await cagir('kur', { oyun: id, onar });
+      await baslat();
     } catch (e) {
       // Only drop our own placeholder: if events already arrived, a job is
       // running after all and its events own the display.
@@ -524,6 +550,12 @@
         await cagir('klasoru_ac', { oyun: o.id });
       } else if (is === 'site') {
         await cagir('baglanti_ac', { adres: o.site });
+      } else if (is === 'tasi') {
+        const yol = await klasorSor('Oyunun taşınacağı klasörü seç');
+        if (yol) await tasi(o, yol);
+      } else if (is === 'ekle') {
+        const yol = await klasorSor('Oyunun kurulu olduğu klasörü seç');
+        if (yol) kurBaslat(o.id, true, () => cagir('kurulum_ekle', { oyun: o.id, yol }));
       } else if (is === 'kaldir') {
         const ad = oyunAdi(o);
         const evet = await onayla(
@@ -541,6 +573,32 @@
     } catch (e) {
       bildir(hataYazisi(e), true);
     }
+  }
+
+  // The game's folder, with everything in it, into the chosen folder. There is no progress
+  // to show: the menu item stays disabled until the move has ended.
+  async function tasi(o, yol) {
+    const ad = oyunAdi(o);
+    d.tasinan[o.id] = true;
+    sahneyiCiz();
+    bildir(ad + ' taşınıyor…');
+    try {
+      const sonuc = await cagir('tasi', { oyun: o.id, yol });
+      await kurulumlariYenile();
+      bildir(ad + ' taşındı: ' + String(sonuc && sonuc.klasor));
+    } finally {
+      delete d.tasinan[o.id];
+      yanPaneliCiz();
+      sahneyiCiz();
+    }
+  }
+
+  // The shell's folder picker: the chosen path, or null when cancelled.
+  async function klasorSor(baslik) {
+    const yol = await cagir('kabuk_klasor_sec', {
+      options: { directory: true, multiple: false, title: baslik, defaultPath: d.bilgi.kurulumKoku },
+    });
+    return typeof yol === 'string' && yol ? yol : null;
   }
 
   // The window buttons float over the page in the shell; while a dialog's backdrop covers
@@ -587,6 +645,7 @@
     try {
       const liste = await cagir('kurulumlar_al');
       d.kurulumlar = liste && typeof liste === 'object' ? liste : {};
+      d.yer = Object.create(null);
     } catch (e) {
       console.warn('Kurulum listesi alınamadı:', hataYazisi(e));
     }
@@ -684,6 +743,28 @@
     $('ayarlar').hidden = false;
     perdeBildir(true);
     $('ayarlar-kapat').focus();
+    cagir('hiz_siniri_al').then(hizSiniriGoster, YOKSAY);
+  }
+
+  const hizMetni = (mb) => (mb == null ? '' : String(mb).replace('.', ','));
+
+  function hizSiniriGoster(mb) {
+    $('hiz-siniri').value = hizMetni(mb);
+  }
+
+  async function hizSiniriKaydet(e) {
+    e.preventDefault();
+    const dugme = $('hiz-kaydet');
+    dugme.disabled = true;
+    try {
+      const mb = await cagir('hiz_siniri_ayarla', { sinir: $('hiz-siniri').value });
+      hizSiniriGoster(mb);
+      bildir(mb == null ? 'İndirme hızı sınırı kaldırıldı.' : 'İndirme hızı sınırı: ' + hizMetni(mb) + ' MB/sn.');
+    } catch (hata) {
+      bildir(hataYazisi(hata), true);
+    } finally {
+      dugme.disabled = false;
+    }
   }
 
   function ayarlariKapat() {
@@ -697,15 +778,8 @@
     const dugme = $('klasor-sec');
     dugme.disabled = true;
     try {
-      const yol = await cagir('kabuk_klasor_sec', {
-        options: {
-          directory: true,
-          multiple: false,
-          title: 'Kurulum klasörünü seç',
-          defaultPath: d.bilgi.kurulumKoku,
-        },
-      });
-      if (typeof yol !== 'string' || !yol) return;
+      const yol = await klasorSor('Kurulum klasörünü seç');
+      if (!yol) return;
       await cagir('kurulum_koku_ayarla', { yol });
       d.bilgi = await cagir('baslangic');
       $('ayar-klasor').textContent = d.bilgi.kurulumKoku;
@@ -793,6 +867,7 @@
       if (e.target === e.currentTarget) ayarlariKapat();
     });
     $('klasor-sec').addEventListener('click', klasorSec);
+    $('hiz-formu').addEventListener('submit', hizSiniriKaydet);
     document.addEventListener('keydown', (e) => {
       if (e.key !== 'Escape') return;
       ayarlariKapat();
@@ -805,6 +880,11 @@
       d.bilgi = await cagir('baslangic');
       $('launcher-surum').textContent = 'Oskan Client ' + d.bilgi.surum;
       await kopru.listen('is', ilerlemeOlayi);
+      // A click on the desktop notice of an ended job selects its game.
+      await kopru.listen('sec', (e) => {
+        const id = e && e.payload ? e.payload.oyun : undefined;
+        if (typeof id === 'string' && oyun(id)) sec(id);
+      });
 
       const [katalogVar] = await Promise.all([katalogYukle(), kurulumlariYenile()]);
       if (!katalogVar) return;

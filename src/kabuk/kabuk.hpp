@@ -39,6 +39,12 @@ class Kabuk {
 
   // Opens a browser game's window; the failure is the shell's own text.
   virtual Sonuc<void> oyun_penceresi_ac(const OyunPenceresi& pencere) = 0;
+
+  // A job of the game `oyun` has ended. While the main window is not in front the shell tells
+  // the player with a desktop notice (title: the game's name, body: the outcome), a click on
+  // which brings the window forward with the game selected; otherwise it does nothing.
+  virtual void is_bitti_bildir(const std::string& oyun, const std::string& baslik,
+                               const std::string& metin) = 0;
 };
 
 }  // namespace oskan

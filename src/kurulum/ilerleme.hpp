@@ -46,6 +46,7 @@ class Ilerleme {
 
 struct IsGirdisi {
   std::string oyun;
+  std::string ad{};  // the game's name in the catalog, for the notice at the end
   bool onar = false;
   std::filesystem::path klasor;
   Manifest yeni;
@@ -56,6 +57,7 @@ struct IsGirdisi {
   std::shared_ptr<sunucu::HttpIstemci> istemci;
   std::string sunucu;  // server base address, taken once when the job starts
   std::chrono::milliseconds bekleme_tabani{800};
+  HizSiniri* hiz = nullptr;  // the process's download budget, when there is one
 
   // Opened by the check stage: the install folder and its staging folder ".launcher/yeni".
   // Every file operation of the job goes through these two handles.

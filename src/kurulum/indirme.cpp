@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 
+#include "kurulum/bos_yer.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
 #include "lib/dosya.hpp"
@@ -240,6 +241,13 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     ozetler[i] = std::move(taranan[i].ozet);
   }
   taranan.clear();
+
+  // Room before work: what is still to be written must fit beside the old files.
+  uint64_t korunan_bayt = 0;
+  for (const DosyaOzeti& o : ozetler) korunan_bayt += o.bayt;
+  if (auto yer = yer_denetle(yazilacak - korunan_bayt, bos_yer(is->hazirlik.fd())); !yer) {
+    co_return yer;
+  }
 
   std::vector<ParcaOgesi> ogeler;
   std::vector<size_t> kalan(dosyalar.size());

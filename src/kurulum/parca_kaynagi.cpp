@@ -143,6 +143,10 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
   for (int deneme = 0; deneme < 5; ++deneme) {
     if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
     if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)));
+    if (is.hiz) {
+      co_await is.hiz->bekle(p.z, *is.iptal);
+      if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
+    }
     // No chunk object is longer than the manifest says: a longer body is cut off there and
     // is as bad as one that does not decompress.
     auto govde = co_await is.istemci->getir(adres, p.z);

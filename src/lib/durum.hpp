@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lib/dosya_kilidi.hpp"
+#include "lib/hiz_siniri.hpp"
 #include "lib/sonuc.hpp"
 #include "sunucu/http_istemci.hpp"
 
@@ -47,11 +48,15 @@ class Durum {
   // Tests shorten it.
   std::chrono::milliseconds yeniden_deneme_tabani{800};
 
+  // The download speed limit shared by every job of the process.
+  HizSiniri& hiz() { return hiz_; }
+
  private:
   std::shared_ptr<sunucu::HttpIstemci> istemci_;
   std::mutex kayit_kilidi_;
   std::map<std::string, IptalBayragi> isler_;
   std::mutex dosya_kilidi_;
+  HizSiniri hiz_;
 };
 
 }  // namespace oskan

@@ -21,6 +21,10 @@ Gorev<Sonuc<Json>> json_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> kur(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> oyna(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> yer_al(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> hiz_siniri_al(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> tasi(Baglam& b, Json arg);
+Gorev<Sonuc<Json>> kurulum_ekle(Baglam& b, Json arg);
 
 // The folder name of a first install: the game's name when it is 1 to 59 bytes of letters,
 // digits, spaces and "-", else the game id.
@@ -32,5 +36,6 @@ Sonuc<Json> kurulum_koku_ayarla(Baglam& b, const Json& arg);
 Sonuc<Json> kaldir(Baglam& b, const Json& arg);
 Sonuc<Json> klasoru_ac(Baglam& b, const Json& arg);
 Sonuc<Json> baglanti_ac(Baglam& b, const Json& arg);
+Sonuc<Json> hiz_siniri_ayarla(Baglam& b, const Json& arg);
 
 }  // namespace oskan

@@ -1,6 +1,5 @@
 #include "lib/komut_tablosu.hpp"
 
-#include <array>
 #include <exception>
 #include <variant>
 #include <vector>
@@ -27,8 +26,8 @@ struct Komut {
 
 constexpr Arguman kOyun{"oyun", ArgTuru::metin};
 
-const std::array<Komut, 11>& tablo() {
-  static const std::array<Komut, 11> t = {{
+const std::vector<Komut>& tablo() {
+  static const std::vector<Komut> t = {
       {"baslangic", {}, ArkaIsleyici{baslangic}},
       {"katalog_al", {}, ArkaIsleyici{katalog_al}},
       {"kurulumlar_al", {}, ArkaIsleyici{kurulumlar_al}},
@@ -40,7 +39,12 @@ const std::array<Komut, 11>& tablo() {
       {"klasoru_ac", {kOyun}, AnaIsleyici{klasoru_ac}},
       {"baglanti_ac", {{"adres", ArgTuru::metin}}, AnaIsleyici{baglanti_ac}},
       {"kurulum_koku_ayarla", {{"yol", ArgTuru::metin}}, AnaIsleyici{kurulum_koku_ayarla}},
-  }};
+      {"yer_al", {kOyun}, ArkaIsleyici{yer_al}},
+      {"hiz_siniri_al", {}, ArkaIsleyici{hiz_siniri_al}},
+      {"hiz_siniri_ayarla", {{"sinir", ArgTuru::metin}}, AnaIsleyici{hiz_siniri_ayarla}},
+      {"tasi", {kOyun, {"yol", ArgTuru::metin}}, ArkaIsleyici{tasi}},
+      {"kurulum_ekle", {kOyun, {"yol", ArgTuru::metin}}, ArkaIsleyici{kurulum_ekle}},
+  };
   return t;
 }
 

@@ -4,17 +4,16 @@
 #include <unicode/utf8.h>
 
 #include "kurulum/denetim.hpp"
-#include "kurulum/guvenli_yol.hpp"
 #include "kurulum/indirme.hpp"
 #include "kurulum/uygulama.hpp"
 #include "lib/ayarlar.hpp"
 #include "lib/is_kilidi.hpp"
 #include "lib/katalog.hpp"
 #include "lib/kayitlar.hpp"
-#include "lib/klasorler.hpp"
+#include "lib/klasor_kurali.hpp"
 #include "lib/komut.hpp"
+#include "lib/sunucu_surumu.hpp"
 #include "sunucu/adres.hpp"
-#include "sunucu/imzali_getir.hpp"
 
 namespace oskan {
 
@@ -38,17 +37,6 @@ std::string varsayilan_klasor_adi(const Json& oyun_girdisi, const std::string& o
 
 namespace {
 
-// Whether a folder is another game's: another record names it, or it holds another game's
-// local manifest.
-bool baska_oyunun(const fs::path& klasor, const std::string& oyun, const Kayitlar& kayitlar) {
-  const fs::path aday = klasor.lexically_normal();
-  for (const auto& [diger, k] : kayitlar) {
-    if (diger != oyun && fs::path(k.klasor).lexically_normal() == aday) return true;
-  }
-  auto m = yerel_manifest_oku(klasor);
-  return m && m->oyun != oyun;
-}
-
 // The folder for a game without a record: the default name under the install root, or
 // "Ad (2)", "Ad (3)", … while the name is another game's.
 fs::path bos_klasor(const fs::path& kok, const std::string& ad, const std::string& oyun,
@@ -60,30 +48,28 @@ fs::path bos_klasor(const fs::path& kok, const std::string& ad, const std::strin
   return klasor;
 }
 
+// The game's name as the page shows it: "ad", or the id when there is none.
+std::string oyun_adi(const Json& girdi, const std::string& oyun) {
+  auto it = girdi.find("ad");
+  if (it == girdi.end() || it->is_null()) return oyun;
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A job's outcome in the page's words.
+std::string sonuc_metni(const Json& son, const std::string& ad) {
+  const std::string tur = son.value("tur", "");
+  if (tur == "bitti") return ad + " hazır. İyi oyunlar!";
+  if (tur == "iptal") return "İşlem durduruldu. Kaldığın yerden devam edebilirsin.";
+  std::string mesaj = son.value("mesaj", "");
+  return mesaj.empty() ? "Bir hata oluştu." : mesaj;
+}
+
 Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bool onar,
                                                  IptalBayragi iptal) {
-  // The id names the game's folder and its place on the server.
-  if (!guvenli_bilesen(oyun)) co_return Hata{"Bu oyunun kimliği geçersiz; oyun kurulamaz."};
-  auto k = co_await sunucu::imzali_getir(b.durum.istemci(), "katalog.json");
-  if (!k) co_return std::move(k).hatayi_al();
-  auto katalog = json_oku(k->belge);
-  if (!katalog) co_return std::move(katalog).hatayi_al();
-  auto girdi = oyun_bul(katalog->deger, oyun);
-  if (!girdi) co_return std::move(girdi).hatayi_al();
-  const Json& o = **girdi;
-  const std::string* tur = metin_uye(o, "tur");
-  if (!tur || *tur != "kurulu") co_return Hata{"Bu oyun kurulum gerektirmiyor."};
-  const std::string* surum = nullptr;
-  if (auto p = o.find("platformlar"); p != o.end() && p->is_object()) {
-    if (auto m = p->find(kPlatform); m != p->end()) surum = metin_uye(*m, "surum");
-  }
-  if (!surum) co_return Hata{"Bu oyun bu işletim sistemi için henüz yayınlanmadı."};
-
-  auto mb = co_await sunucu::imzali_getir(
-      b.durum.istemci(), manifest_yolu(sunucu::bolum_kodla(oyun), sunucu::bolum_kodla(*surum)));
-  if (!mb) co_return std::move(mb).hatayi_al();
-  auto manifest = manifest_dogrula(mb->belge, oyun, *surum);
-  if (!manifest) co_return std::move(manifest).hatayi_al();
+  auto sunucudan = co_await sunucu_surumu_al(b, oyun);
+  if (!sunucudan) co_return std::move(sunucudan).hatayi_al();
+  const Json& o = sunucudan->girdi;
+  auto& manifest = sunucudan->manifest;
 
   std::optional<std::string> eski_surum;
   fs::path klasor;
@@ -104,15 +90,17 @@ Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bo
 
   co_return std::make_shared<IsGirdisi>(IsGirdisi{
       .oyun = oyun,
+      .ad = oyun_adi(o, oyun),
       .onar = onar,
       .klasor = klasor,
-      .yeni = std::move(manifest).deger(),
+      .yeni = std::move(manifest),
       .eski = std::move(eski),
       .iptal = std::move(iptal),
       .calisma = b.calisma,
       .istemci = b.durum.istemci_paylas(),
       .sunucu = sunucu::sunucu_adresi(),
       .bekleme_tabani = b.durum.yeniden_deneme_tabani,
+      .hiz = &b.durum.hiz(),
   });
 }
 
@@ -165,6 +153,8 @@ Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b)
     son["tur"] = "hata";
     son["mesaj"] = sonuc.hata();
   }
+  // The notice first: whoever waits for the final event finds the job wholly done.
+  b.kabuk.is_bitti_bildir(is->oyun, is->ad, sonuc_metni(son, is->ad));
   b.kabuk.olay_gonder("is", son);
 }
 

@@ -1,10 +1,17 @@
 // The launcher's shell with a test page (tests/kabuk/sayfa) in place of the launcher's page,
 // and a few test-only shell commands that the page uses to report and to drive the native
-// side from worker threads, as the core does.
+// side from worker threads, as the core does. With OSKAN_DENEME_BILDIRIM set to a folder,
+// each file "1", "2", … that appears there reports the end of a job of "fernquarry" to the
+// shell from a worker thread, as the core does when a job ends, and is renamed "<n>.tamam"
+// once the shell has dealt with it.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/uygulama.hpp"
 
 using namespace oskan;
@@ -44,5 +51,27 @@ int main(int argc, char** argv) {
     auto belge = json_oku(senaryo ? senaryo : "null");
     yanit(Cevap::basari(belge ? belge->deger : Json(nullptr)));
   };
+  static Kabuk* kabuk_ = nullptr;
+  ek["deneme_kabuk"] = [](Kabuk& kabuk, const Json&, CevapIsleyici yanit) {
+    kabuk_ = &kabuk;
+    yanit(Cevap::basari(nullptr));
+  };
+  if (const char* klasor = std::getenv("OSKAN_DENEME_BILDIRIM")) {
+    std::thread([klasor = std::filesystem::path(klasor)] {
+      for (int sira = 1;;) {
+        std::error_code h;
+        if (kabuk_ && std::filesystem::exists(klasor / std::to_string(sira), h)) {
+          kabuk_->is_bitti_bildir("fernquarry", "FernQuarry",
+                                  "FernQuarry hazır. İyi oyunlar! #" + std::to_string(sira));
+          // Done once the main loop has run what the shell queued: "<n>.tamam".
+          kabuk::ana_is_parcaciginda_bekle([] { return 0; });
+          std::filesystem::rename(klasor / std::to_string(sira),
+                                  klasor / (std::to_string(sira) + ".tamam"), h);
+          ++sira;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }).detach();
+  }
   return kabuk::calistir(argc, argv, std::move(ek));
 }

@@ -1,5 +1,6 @@
 #include "pencere_ortami.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 

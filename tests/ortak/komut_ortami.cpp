@@ -34,6 +34,12 @@ Sonuc<void> TestKabugu::oyun_penceresi_ac(const OyunPenceresi& p) {
   return {};
 }
 
+void TestKabugu::is_bitti_bildir(const std::string& oyun, const std::string& baslik,
+                                 const std::string& metin) {
+  std::lock_guard k(kilit);
+  bildirimler.push_back({oyun, baslik, metin});
+}
+
 std::optional<Json> TestKabugu::olay_bekle(std::chrono::milliseconds sure) {
   std::unique_lock k(kilit);
   if (!kosul_.wait_for(k, sure, [this] { return !bekleyen_.empty(); })) return std::nullopt;

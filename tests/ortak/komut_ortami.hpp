@@ -2,6 +2,7 @@
 // A whole launcher without a window for the tests: temporary home, a local content server,
 // the runtime, the state and the command table, with a shell stand-in that records events
 // and what was handed to the system opener.
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,6 +20,8 @@ class TestKabugu : public Kabuk {
   std::optional<std::filesystem::path> onbellek_klasoru() override { return onbellek; }
   std::optional<Sonuc<void>> pencereyi_one_getir(const std::string& etiket) override;
   Sonuc<void> oyun_penceresi_ac(const OyunPenceresi& p) override;
+  void is_bitti_bildir(const std::string& oyun, const std::string& baslik,
+                       const std::string& metin) override;
 
   // Waits for the next event (up to the time given); none on time-out.
   std::optional<Json> olay_bekle(std::chrono::milliseconds sure = std::chrono::seconds(60));
@@ -33,6 +36,7 @@ class TestKabugu : public Kabuk {
   std::optional<std::string> acici_hatasi;
   std::vector<OyunPenceresi> pencereler;
   std::optional<std::string> pencere_hatasi;
+  std::vector<std::array<std::string, 3>> bildirimler;  // game, title, text
 
  private:
   std::condition_variable kosul_;

@@ -111,8 +111,8 @@ function kopruKur({ yanitlar, secili }) {
       return Promise.resolve(() => {});
     },
   };
-  window.__yay = (payload) => {
-    for (const d of dinleyiciler) if (d.olay === 'is') d.geriCagir({ payload });
+  window.__yay = (payload, olay = 'is') => {
+    for (const d of dinleyiciler) if (d.olay === olay) d.geriCagir({ payload });
   };
   window.__coz = (k, y) => {
     const b = window.__bekleyenler[k].shift();
@@ -193,8 +193,8 @@ export class Sayfa {
     return this.bekle((s) => document.querySelector(s)?.textContent ?? null, beklenen, secici);
   }
 
-  yay(payload) {
-    return this.page.evaluate((p) => window.__yay(p), payload);
+  yay(payload, olay = 'is') {
+    return this.page.evaluate(([p, o]) => window.__yay(p, o), [payload, olay]);
   }
 
   yanit(anahtar, y) {

@@ -15,6 +15,8 @@ namespace oskan::kabuk {
 namespace {
 
 constexpr const char* kAnaEtiket = "main";
+// A click on a job's notice: the window forward, the game selected on the page.
+constexpr const char* kSecEylemi = "app.oyun-sec";
 
 // The navigation guard hands addresses over from the main thread; the opener's failure is
 // ignored there.
@@ -30,7 +32,10 @@ void GtkKabugu::tabloyu_bagla(KomutTablosu& tablo) {
 
 void GtkKabugu::ana_pencereyi_ac(GtkApplication* uygulama) {
   ana_is_parcacigi_sart();
-  uygulama_ = uygulama;
+  if (!uygulama_) {
+    uygulama_ = uygulama;
+    secim_eylemini_ekle();
+  }
   if (GtkWindow* ana = pencereler_.bul(kAnaEtiket)) return Pencereler::one_getir(ana);
   GtkWindow* ana = ana_pencere_olustur(uygulama, *kopru_);
   pencereler_.ekle(kAnaEtiket, ana);
@@ -101,6 +106,33 @@ Sonuc<void> GtkKabugu::oyun_penceresi_ac(const OyunPenceresi& oyun) {
     pencereler_.ekle(oyun.etiket, oyun_penceresi_olustur(uygulama_, oyun, tarayicida_ac));
     return {};
   });
+}
+
+void GtkKabugu::is_bitti_bildir(const std::string& oyun, const std::string& baslik,
+                                const std::string& metin) {
+  ana_is_parcacigina_gonder([this, oyun, baslik, metin] {
+    GtkWindow* ana = pencereler_.bul(kAnaEtiket);
+    if (!uygulama_ || !ana || gtk_window_is_active(ana)) return;
+    GNotification* bildirim = g_notification_new(baslik.c_str());
+    g_notification_set_body(bildirim, metin.c_str());
+    g_notification_set_default_action_and_target(bildirim, kSecEylemi, "s", oyun.c_str());
+    // One notice per game: a later end replaces the earlier one.
+    g_application_send_notification(G_APPLICATION(uygulama_), ("is-" + oyun).c_str(), bildirim);
+    g_object_unref(bildirim);
+  });
+}
+
+void GtkKabugu::secim_eylemini_ekle() {
+  GSimpleAction* eylem = g_simple_action_new("oyun-sec", G_VARIANT_TYPE_STRING);
+  g_signal_connect(eylem, "activate",
+                   G_CALLBACK(+[](GSimpleAction*, GVariant* oyun, gpointer kabuk) {
+                     auto* k = static_cast<GtkKabugu*>(kabuk);
+                     k->ana_pencereyi_one_getir();
+                     k->olay_gonder("sec", Json{{"oyun", g_variant_get_string(oyun, nullptr)}});
+                   }),
+                   this);
+  g_action_map_add_action(G_ACTION_MAP(uygulama_), G_ACTION(eylem));
+  g_object_unref(eylem);
 }
 
 }  // namespace oskan::kabuk

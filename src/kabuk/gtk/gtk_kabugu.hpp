@@ -1,6 +1,6 @@
 #pragma once
 // The core's Kabuk on GTK and WebKitGTK: events to the page, the system opener, the cache
-// folder and the window registry. Its methods may be called from any thread; window work is
+// folder, the window registry and the notices of ended jobs. Its methods may be called from any thread; window work is
 // carried to the main thread and waited for.
 #include <gtk/gtk.h>
 
@@ -32,8 +32,13 @@ class GtkKabugu final : public Kabuk {
   std::optional<std::filesystem::path> onbellek_klasoru() override;
   std::optional<Sonuc<void>> pencereyi_one_getir(const std::string& etiket) override;
   Sonuc<void> oyun_penceresi_ac(const OyunPenceresi& pencere) override;
+  void is_bitti_bildir(const std::string& oyun, const std::string& baslik,
+                       const std::string& metin) override;
 
  private:
+  // The application action "oyun-sec" (a game id) behind the notices.
+  void secim_eylemini_ekle();
+
   KabukKomutlari kendi_;
   std::unique_ptr<Kopru> kopru_;
   Pencereler pencereler_;           // main thread

@@ -27,6 +27,10 @@
 
   const r = { kopru: typeof kopru, satirIci: window.satirIciCalisti === true };
 
+  // A click on a job's notice selects its game: reported as it comes, beside the rest.
+  await kopru.invoke('deneme_kabuk');
+  await kopru.listen('sec', (o) => kopru.invoke('deneme_rapor', { sec: o.payload }));
+
   // The folder picker: the test accepts the folder it starts in.
   const bilgi = await kopru.invoke('baslangic');
   r.klasorSecici = await sonuc(kopru.invoke('kabuk_klasor_sec', {

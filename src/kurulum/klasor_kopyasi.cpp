@@ -1,0 +1,137 @@
+#include "kurulum/klasor_kopyasi.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <string_view>
+#include <system_error>
+
+#include "kurulum/oyun_klasoru.hpp"
+#include "kurulum/ozet.hpp"
+#include "lib/dosya.hpp"
+#include "lib/hata_metni.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKopyalanamadi = "Dosya taşınamadı";
+
+// Copies one regular file's bytes and mode, flushed to disk; the errno of a failure.
+int dosya_kopyala(const fs::path& kaynak, const fs::path& hedef, mode_t kip) {
+  Tutamac giris(::open(kaynak.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!giris) return errno;
+  Tutamac cikis(
+      ::open(hedef.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kip & 07777));
+  if (!cikis) return errno;
+  std::string tampon(1 << 20, '\0');
+  for (;;) {
+    ssize_t n = ::read(giris.fd(), tampon.data(), tampon.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    if (int h = hepsini_yaz(cikis.fd(), std::string_view(tampon.data(), static_cast<size_t>(n))))
+      return h;
+  }
+  ::fchmod(cikis.fd(), kip & 07777);
+  return diske_indir(cikis.fd()) == 0 ? 0 : errno;
+}
+
+// Recreates the tree of `kaynak` in `hedef`; `bagla` says whether hard links may be tried.
+// Nothing is followed: a link is copied as a link, anything but files, folders and links
+// (pipes, sockets, devices) is left out.
+Sonuc<void> agaci_kur(const fs::path& kaynak, const fs::path& hedef, bool bagla) {
+  std::error_code h;
+  fs::recursive_directory_iterator it(kaynak, fs::directory_options::none, h);
+  if (h) return Hata{dosya_hatasi(kKopyalanamadi, h)};
+  for (; it != fs::recursive_directory_iterator(); it.increment(h)) {
+    if (h) return Hata{dosya_hatasi(kKopyalanamadi, h)};
+    const fs::path goreli = it->path().lexically_relative(kaynak);
+    const fs::path yeni = hedef / goreli;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+    if (S_ISDIR(st.st_mode)) {
+      if (::mkdir(yeni.c_str(), st.st_mode & 07777) != 0) {
+        return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+      }
+    } else if (S_ISLNK(st.st_mode)) {
+      fs::path hedefi = fs::read_symlink(it->path(), h);
+      if (!h) fs::create_symlink(hedefi, yeni, h);
+      if (h) return Hata{dosya_hatasi(kKopyalanamadi, h)};
+    } else if (S_ISREG(st.st_mode)) {
+      if (bagla && ::link(it->path().c_str(), yeni.c_str()) == 0) continue;
+      if (int e = dosya_kopyala(it->path(), yeni, st.st_mode)) {
+        return Hata{dosya_hatasi(kKopyalanamadi, e)};
+      }
+    }
+  }
+  return {};
+}
+
+// The copy's check: the manifest's files by hash, the player's files by size.
+Sonuc<void> dogrula(const fs::path& kaynak, const fs::path& kopya, const Manifest& m) {
+  constexpr const char* kDogrulanamadi = "Taşınan kopya doğrulanamadı; oyun eski yerinde kaldı.";
+  std::atomic<bool> iptal{false};
+  std::map<std::string, const Dosya*, std::less<>> listede;
+  for (const Dosya& d : m.dosyalar) {
+    auto ozet = dosya_ozeti(kopya / d.yol, nullptr, iptal);
+    if (!ozet || *ozet != d.sha256) return Hata{kDogrulanamadi};
+    listede.emplace(d.yol, &d);
+  }
+  std::error_code h;
+  for (fs::recursive_directory_iterator it(kaynak, h), son; !h && it != son; it.increment(h)) {
+    const std::string goreli = it->path().lexically_relative(kaynak).generic_string();
+    if (listede.count(goreli) || !it->is_regular_file(h) || it->is_symlink(h)) continue;
+    std::error_code h2;
+    if (fs::file_size(kopya / goreli, h2) != it->file_size(h) || h2) return Hata{kDogrulanamadi};
+  }
+  if (h) return Hata{dosya_hatasi(kKopyalanamadi, h)};
+  return {};
+}
+
+// Removes a tree without following links; errors are ignored.
+void sil(const fs::path& yol) {
+  std::error_code h;
+  fs::remove_all(yol, h);
+}
+
+}  // namespace
+
+fs::path yapim_klasoru(const fs::path& hedef) {
+  return hedef.parent_path() / ("." + hedef.filename().string() + ".tasiniyor");
+}
+
+Sonuc<void> klasoru_kopyala(const fs::path& kaynak, const fs::path& hedef, const Manifest& m) {
+  const fs::path yapim = yapim_klasoru(hedef);
+  // Left by a move that died: it never was a finished copy.
+  sil(yapim);
+  struct stat st {};
+  if (::stat(kaynak.c_str(), &st) != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+  if (::mkdir(yapim.c_str(), st.st_mode & 07777) != 0) {
+    return Hata{dosya_hatasi("Klasör oluşturulamadı", errno)};
+  }
+  struct stat hst {};
+  bool ayni_disk = ::stat(yapim.c_str(), &hst) == 0 && hst.st_dev == st.st_dev;
+  auto s = agaci_kur(kaynak, yapim, ayni_disk);
+  if (s) s = dogrula(kaynak, yapim, m);
+  if (s) {
+    // Everything written reaches the disk before the copy gets its real name.
+#ifdef __linux__
+    Tutamac klasor(::open(yapim.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (klasor) ::syncfs(klasor.fd());
+#else
+    ::sync();
+#endif
+    if (::rename(yapim.c_str(), hedef.c_str()) != 0) s = Hata{dosya_hatasi(kKopyalanamadi, errno)};
+  }
+  if (!s) sil(yapim);
+  return s;
+}
+
+}  // namespace oskan

@@ -1,0 +1,18 @@
+#include "lib/klasor_kurali.hpp"
+
+#include "kurulum/manifest.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+bool baska_oyunun(const fs::path& klasor, const std::string& oyun, const Kayitlar& kayitlar) {
+  const fs::path aday = klasor.lexically_normal();
+  for (const auto& [diger, k] : kayitlar) {
+    if (diger != oyun && fs::path(k.klasor).lexically_normal() == aday) return true;
+  }
+  auto m = yerel_manifest_oku(klasor);
+  return m && m->oyun != oyun;
+}
+
+}  // namespace oskan
