@@ -1,6 +1,5 @@
 #include "pencere_ortami.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
