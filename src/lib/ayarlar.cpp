@@ -1,9 +1,8 @@
 #include "lib/ayarlar.hpp"
 
-#include <sys/stat.h>
-
 #include "lib/dosya.hpp"
 #include "lib/durum.hpp"
+#include "lib/klasor_kurali.hpp"
 #include "lib/klasorler.hpp"
 #include "lib/komut.hpp"
 
@@ -24,12 +23,8 @@ fs::path kurulum_koku_oku() {
 }
 
 Sonuc<void> kurulum_koku_yaz(Durum& durum, const std::string& yol) {
-  // A NUL would cut the path short at the system's door: the folder checked would not be the
-  // one stored.
-  struct stat bilgi {};
-  if (yol.empty() || yol.front() != '/' || yol.find('\0') != std::string::npos ||
-      ::stat(yol.c_str(), &bilgi) != 0 || !S_ISDIR(bilgi.st_mode)) {
-    return Hata{"Geçerli bir klasör seç."};
+  if (!secilen_klasor_mu(yol)) {
+    return Hata{kGecersizKlasor};
   }
   auto kilit = durum.dosya_kilidi_al();
   if (!kilit) return std::move(kilit).hatayi_al();

@@ -1,6 +1,7 @@
 #include "lib/is_kilidi.hpp"
 
 #include "kurulum/ozet.hpp"
+#include "lib/durum.hpp"
 #include "lib/hata_metni.hpp"
 #include "lib/klasorler.hpp"
 
@@ -10,7 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path isler_klasoru() { return uygulama_veri_klasoru() / "isler"; }
+fs::path isler_klasoru() {
+  return uygulama_veri_klasoru() / "isler";
+}
 
 fs::path kilit_dosyasi(const std::string& oyun) {
   return isler_klasoru() / (sha256(oyun) + ".kilit");
@@ -19,7 +22,9 @@ fs::path kilit_dosyasi(const std::string& oyun) {
 // Taking a game's lock and testing it both happen under this gate, the taker holding it
 // alone and testers together: a test briefly holds the game's lock itself, and without the
 // gate a taker at that moment would be refused although no job runs.
-fs::path kapi_dosyasi() { return isler_klasoru() / "kapi.kilit"; }
+fs::path kapi_dosyasi() {
+  return isler_klasoru() / "kapi.kilit";
+}
 
 }  // namespace
 
@@ -33,6 +38,13 @@ Sonuc<IsKilidi> is_kilidi_al(const std::string& oyun) {
   auto kilit = DosyaKilidi::al(kilit_dosyasi(oyun), false, hata_no);
   if (!kilit) return Hata{hata_no ? dosya_hatasi(kBaglam, hata_no) : std::string(kIsSuruyor)};
   return IsKilidi(std::move(*kilit));
+}
+
+Sonuc<IsKilidi> is_yokken_kilitle(Durum& durum, const std::string& oyun) {
+  if (durum.is_var(oyun)) return Hata{kSurenIs};
+  auto kilit = is_kilidi_al(oyun);
+  if (!kilit && kilit.hata() == kIsSuruyor) return Hata{kSurenIs};
+  return kilit;
 }
 
 bool is_kilidi_tutuluyor(const std::string& oyun) {

@@ -18,6 +18,9 @@
 namespace oskan {
 
 inline constexpr const char* kIsSuruyor = "Bu oyun için zaten bir işlem sürüyor.";
+inline constexpr const char* kSurenIs = "Önce süren işlemi durdur.";
+
+class Durum;
 
 class IsKilidi {
  public:
@@ -33,6 +36,10 @@ class IsKilidi {
 // Takes the game's job lock without waiting. Fails with kIsSuruyor while another holder has
 // it, or with the file error text "İş kilidi alınamadı: ..." when the lock file cannot be made.
 Sonuc<IsKilidi> is_kilidi_al(const std::string& oyun);
+
+// For work that must not run beside a job of the game (uninstall, move): the job lock, or
+// kSurenIs while a job of this process or another one runs.
+Sonuc<IsKilidi> is_yokken_kilitle(Durum& durum, const std::string& oyun);
 
 // Whether a job of this game holds its lock now (in any process, this one included). Creates
 // no file or folder; never fails (an unreadable lock counts as free).

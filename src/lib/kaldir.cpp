@@ -40,11 +40,9 @@ Sonuc<void> oyun_dosyalarini_sil(int kok, const Manifest& m) {
 
 Sonuc<Json> kaldir(Baglam& b, const Json& arg) {
   const std::string oyun = arg.at("oyun").get<std::string>();
-  constexpr const char* kSurenIs = "Önce süren işlemi durdur.";
-  if (b.durum.is_var(oyun)) return Hata{kSurenIs};
   // Held to the end, so no job of another process starts on the folder meanwhile.
-  auto kilit = is_kilidi_al(oyun);
-  if (!kilit) return Hata{kilit.hata() == kIsSuruyor ? kSurenIs : kilit.hata()};
+  auto kilit = is_yokken_kilitle(b.durum, oyun);
+  if (!kilit) return std::move(kilit).hatayi_al();
 
   Kayitlar kayitlar = kayitlari_oku();
   if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {

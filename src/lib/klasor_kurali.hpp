@@ -8,6 +8,12 @@
 
 namespace oskan {
 
+inline constexpr const char* kGecersizKlasor = "Geçerli bir klasör seç.";
+
+// A folder the player chose: an absolute path to an existing folder. A NUL would cut the path
+// short at the system's door, so the folder checked would not be the one used.
+bool secilen_klasor_mu(const std::string& yol);
+
 bool baska_oyunun(const std::filesystem::path& klasor, const std::string& oyun,
                   const Kayitlar& kayitlar);
 

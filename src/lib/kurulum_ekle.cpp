@@ -2,13 +2,12 @@
 // from another computer) as the game's install folder and starts a repair job on it, which
 // checks every file and downloads only what is wrong or missing. Files the manifest does not
 // list (the player's saves and settings) are left alone.
-#include <sys/stat.h>
-
 #include "kurulum/guvenli_yol.hpp"
 #include "lib/is_kilidi.hpp"
 #include "lib/kayitlar.hpp"
 #include "lib/klasor_kurali.hpp"
 #include "lib/komut.hpp"
+#include "lib/sunucu_surumu.hpp"
 
 namespace oskan {
 
@@ -17,13 +16,9 @@ namespace fs = std::filesystem;
 Gorev<Sonuc<Json>> kurulum_ekle(Baglam& b, Json arg) {
   const std::string oyun = arg.at("oyun").get<std::string>();
   std::string yol = arg.at("yol").get<std::string>();
-  struct stat st {};
-  if (yol.empty() || yol.front() != '/' || yol.find('\0') != std::string::npos ||
-      ::stat(yol.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    co_return Hata{"Geçerli bir klasör seç."};
-  }
+  if (!secilen_klasor_mu(yol)) co_return Hata{kGecersizKlasor};
   while (yol.size() > 1 && yol.back() == '/') yol.pop_back();
-  if (!guvenli_bilesen(oyun)) co_return Hata{"Bu oyunun kimliği geçersiz; oyun kurulamaz."};
+  if (!guvenli_bilesen(oyun)) co_return Hata{kGecersizKimlik};
   if (b.durum.is_var(oyun) || is_kilidi_tutuluyor(oyun)) co_return Hata{kIsSuruyor};
 
   std::optional<std::string> red;

@@ -10,7 +10,7 @@ namespace oskan {
 
 Gorev<Sonuc<SunucuSurumu>> sunucu_surumu_al(Baglam& b, const std::string& oyun) {
   // The id names the game's folder and its place on the server.
-  if (!guvenli_bilesen(oyun)) co_return Hata{"Bu oyunun kimliği geçersiz; oyun kurulamaz."};
+  if (!guvenli_bilesen(oyun)) co_return Hata{kGecersizKimlik};
   auto k = co_await sunucu::imzali_getir(b.durum.istemci(), "katalog.json");
   if (!k) co_return std::move(k).hatayi_al();
   auto katalog = json_oku(k->belge);

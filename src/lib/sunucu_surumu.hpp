@@ -8,6 +8,8 @@
 
 namespace oskan {
 
+inline constexpr const char* kGecersizKimlik = "Bu oyunun kimliği geçersiz; oyun kurulamaz.";
+
 struct SunucuSurumu {
   Json girdi;  // the game's catalog entry
   Manifest manifest;

@@ -1,7 +1,5 @@
 // tasi: moves an installed game's folder, with everything in it, into another folder chosen by
 // the player. The record follows the folder; at every moment it names a complete copy.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "kurulum/klasor_kopyasi.hpp"
@@ -18,16 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSurenIs = "Önce süren işlemi durdur.";
-
 // The checks that need no waiting; the destination folder on success.
 Sonuc<fs::path> hedefi_bul(const std::string& oyun, const std::string& yol, const Kayitlar& k,
                            fs::path& eski) {
-  struct stat st {};
-  if (yol.empty() || yol.front() != '/' || yol.find('\0') != std::string::npos ||
-      ::stat(yol.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return Hata{"Geçerli bir klasör seç."};
-  }
+  if (!secilen_klasor_mu(yol)) return Hata{kGecersizKlasor};
   auto it = k.find(oyun);
   if (it == k.end()) return Hata{"Oyun kurulu değil."};
   eski = fs::path(it->second.klasor).lexically_normal();
@@ -48,10 +40,9 @@ Sonuc<fs::path> hedefi_bul(const std::string& oyun, const std::string& yol, cons
 Gorev<Sonuc<Json>> tasi(Baglam& b, Json arg) {
   const std::string oyun = arg.at("oyun").get<std::string>();
   const std::string yol = arg.at("yol").get<std::string>();
-  if (b.durum.is_var(oyun)) co_return Hata{kSurenIs};
   // Held to the end: no job of this or another process starts on the folder meanwhile.
-  auto kilit = is_kilidi_al(oyun);
-  if (!kilit) co_return Hata{kilit.hata() == kIsSuruyor ? kSurenIs : kilit.hata()};
+  auto kilit = is_yokken_kilitle(b.durum, oyun);
+  if (!kilit) co_return std::move(kilit).hatayi_al();
 
   fs::path eski;
   auto hedef = hedefi_bul(oyun, yol, kayitlari_oku(), eski);
