@@ -4,12 +4,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,46 +88,77 @@ class KapaliPort {
   int port_ = 0;
 };
 
-bool baglanir(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  bool oldu = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return oldu;
-}
-
-// An https server on 127.0.0.1 whose certificate nobody trusts (self-signed, made here).
+// An https server on 127.0.0.1 whose certificate nobody trusts (self-signed, made here). Every
+// connection has a thread of its own, so a connection WebKit opens and leaves idle never holds
+// up the next one, and none waits for a silent client longer than two seconds.
 class GuvenilmezSunucu {
  public:
   GuvenilmezSunucu() {
-    anahtar_ = klasor_ / "anahtar.pem";
-    sertifika_ = klasor_ / "sertifika.pem";
+    auto anahtar = klasor_ / "anahtar.pem", sertifika = klasor_ / "sertifika.pem";
     Surec uret({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
                 "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                "-keyout", anahtar_.string(), "-out", sertifika_.string()},
+                "-keyout", anahtar.string(), "-out", sertifika.string()},
                {});
     if (uret.bitmesini_bekle(30s) != 0) return;
-    {
-      KapaliPort bos;  // a free port number, given up again for the server
-      port_ = bos.port();
+    baglam_ = SSL_CTX_new(TLS_server_method());
+    if (!baglam_ ||
+        SSL_CTX_use_certificate_file(baglam_, sertifika.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(baglam_, anahtar.c_str(), SSL_FILETYPE_PEM) != 1) {
+      return;
     }
-    sunucu_.emplace(std::vector<std::string>{"/usr/bin/openssl", "s_server", "-quiet", "-www",
-                                             "-accept", "127.0.0.1:" + std::to_string(port_),
-                                             "-cert", sertifika_.string(), "-key",
-                                             anahtar_.string()},
-                    std::map<std::string, std::string>{});
-    for (int i = 0; i < 200 && !baglanir(port_); ++i) std::this_thread::sleep_for(50ms);
+    dinleyen_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (bind(dinleyen_, reinterpret_cast<sockaddr*>(&a), n) != 0 || listen(dinleyen_, 16) != 0 ||
+        getsockname(dinleyen_, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+      return;
+    }
+    port_ = ntohs(a.sin_port);
+    kabul_ = std::thread([this] {
+      for (int fd; (fd = accept(dinleyen_, nullptr, nullptr)) >= 0;) {
+        std::lock_guard kilit(mutex_);
+        baglantilar_.emplace_back([this, fd] { karsila(fd); });
+      }
+    });
+  }
+  ~GuvenilmezSunucu() {
+    if (dinleyen_ >= 0) shutdown(dinleyen_, SHUT_RDWR);
+    if (kabul_.joinable()) kabul_.join();
+    for (auto& t : baglantilar_) t.join();
+    if (dinleyen_ >= 0) close(dinleyen_);
+    SSL_CTX_free(baglam_);
   }
   int port() const { return port_; }
 
  private:
+  void karsila(int fd) {
+    timeval sure{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &sure, sizeof sure);
+    SSL* ssl = SSL_new(baglam_);
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) {
+      char istek[4096];
+      if (SSL_read(ssl, istek, sizeof istek) > 0) {
+        static constexpr char kYanit[] =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n"
+            "Connection: close\r\n\r\nok";
+        SSL_write(ssl, kYanit, sizeof kYanit - 1);
+      }
+      SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
+    close(fd);
+  }
+
   GeciciKlasor klasor_;
-  std::filesystem::path anahtar_, sertifika_;
+  SSL_CTX* baglam_ = nullptr;
+  int dinleyen_ = -1;
   int port_ = 0;
-  std::optional<Surec> sunucu_;
+  std::thread kabul_;
+  std::mutex mutex_;
+  std::vector<std::thread> baglantilar_;
 };
 
 TEST(OyunHataSayfasi, TurkceNedenGosterirVeTekrarDeneyinceYenidenYukler) {

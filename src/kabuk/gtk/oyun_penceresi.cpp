@@ -66,8 +66,31 @@ void hata_sayfasi_goster(WebKitWebView* gorunum, const char* adres, YuklemeHatas
                                       nullptr);
 }
 
+// How often the current load was started again after the network layer dropped it; cleared
+// once a page (the game's or the failure page) is committed.
+constexpr char kYenidenDeneme[] = "oskan-yeniden-deneme";
+constexpr int kEnCokYenidenDeneme = 3;
+
+// A load that the network layer cancels on its own, with no navigation in its place, says
+// nothing about why. WebKit does this now and then to a load whose TLS handshake is refused
+// while a connection it opened ahead for the same address fails: the load is started again a
+// few times, so the player reads the real reason.
+bool yeniden_dene(WebKitWebView* gorunum, const char* adres, const GError* hata) {
+  if (!adres || !g_error_matches(hata, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return false;
+  int sayi = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(gorunum), kYenidenDeneme));
+  if (sayi >= kEnCokYenidenDeneme) return false;
+  g_object_set_data(G_OBJECT(gorunum), kYenidenDeneme, GINT_TO_POINTER(sayi + 1));
+  webkit_web_view_load_uri(gorunum, adres);
+  return true;
+}
+
+void yukleme_degisti(WebKitWebView* gorunum, WebKitLoadEvent olay, gpointer) {
+  if (olay == WEBKIT_LOAD_COMMITTED) g_object_set_data(G_OBJECT(gorunum), kYenidenDeneme, nullptr);
+}
+
 gboolean yuklenemedi(WebKitWebView* gorunum, WebKitLoadEvent, gchar* adres, GError* hata,
                      gpointer) {
+  if (yeniden_dene(gorunum, adres, hata)) return TRUE;
   auto tur = yukleme_hatasi_turu(hata);
   if (!tur) return FALSE;  // nothing failed that the player should see
   hata_sayfasi_goster(gorunum, adres, *tur);
@@ -102,11 +125,12 @@ GtkWindow* oyun_penceresi_olustur(GtkApplication* uygulama, const OyunPenceresi&
                                                "user-content-manager", icerik, nullptr));
   g_object_unref(icerik);
   gtk_widget_set_size_request(GTK_WIDGET(gorunum), kEnAzGenislik, kEnAzYukseklik);
-  g_signal_connect_data(gorunum, "decide-policy", G_CALLBACK(karar_ver),
-                        new Bekci{oyun.ev_sahibi, std::move(tarayicida_ac)},
-                        [](gpointer b, GClosure*) { delete static_cast<Bekci*>(b); },
-                        GConnectFlags{});
+  g_signal_connect_data(
+      gorunum, "decide-policy", G_CALLBACK(karar_ver),
+      new Bekci{oyun.ev_sahibi, std::move(tarayicida_ac)},
+      [](gpointer b, GClosure*) { delete static_cast<Bekci*>(b); }, GConnectFlags{});
 
+  g_signal_connect(gorunum, "load-changed", G_CALLBACK(yukleme_degisti), nullptr);
   g_signal_connect(gorunum, "load-failed", G_CALLBACK(yuklenemedi), nullptr);
   g_signal_connect(gorunum, "load-failed-with-tls-errors", G_CALLBACK(guvenli_yuklenemedi),
                    nullptr);
