@@ -31,7 +31,8 @@ Kullanım:
       Her belgenin yanına imza belgesini (BELGE.sig) yazar.
   oskan-yayinla yayinla --anahtar OZEL-ANAHTAR.pem --sunucu AGAC --oyun KIMLIK --surum SURUM
                        --kaynak KLASOR --calistir YOL [--ad "Oyunun Adı"] [--seviye 3]
-                       [--en-az 256K] [--ortalama 1M] [--en-cok 4M] [--uzerine-yaz]
+                       [--en-az 256K] [--ortalama 1M] [--en-cok 4M] [--hedef 0]
+                       [--uzerine-yaz]
       Oyunun bir sürümünü (macOS) sunucu ağacına yayınlar: KLASOR'deki her dosyayı içeriğe
       göre parçalara böler, ağaçta olmayan her parçayı zstd ile sıkıştırıp bir kez saklar
       (AGAC/KIMLIK/parca/), imzalı sürüm bilgisini yazar (AGAC/KIMLIK/macos/SURUM.json ve
@@ -45,6 +46,9 @@ Kullanım:
                          parça boyutları; K, M ekleri (KiB, MiB) kabul edilir. Varsayılan
                          256K / 1M / 4M; yalnız ortalama verilirse en az = ortalama/4, en çok =
                          ortalama*4. En çok 64M.
+        --hedef BOYUT    sıkıştırılmış parçalar için hedef boyut (0: yok): iyi sıkışan
+                         dosyaların sınırları ikinin kuvvetiyle büyütülür (en çok 16M), böylece
+                         indirme daha az ve daha dolu isteklerle biter
         --uzerine-yaz    aynı sürüm başka içerikle yayınlanmışsa onu değiştirir (o sürümü
                          kurmuş oyuncular değişikliği güncelleme olarak görmez)
       Aynı içerikle yeniden yayınlamak yalnız kataloğu o sürüme çevirir.
@@ -164,7 +168,7 @@ std::string bayt_metni(uint64_t b) {
 int yayinla_komutu(const std::vector<std::string>& a) {
   auto s = secenekleri_oku(a,
                            {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir",
-                            "--ad", "--seviye", "--en-az", "--ortalama", "--en-cok"},
+                            "--ad", "--seviye", "--en-az", "--ortalama", "--en-cok", "--hedef"},
                            {"--uzerine-yaz"});
   if (!s) return hata(s.hata());
   std::vector<std::string> eksik;
@@ -193,9 +197,9 @@ int yayinla_komutu(const std::vector<std::string>& a) {
       return hata("--seviye bir tam sayı ister: " + *v);
     }
   }
-  std::optional<size_t> en_az, ortalama, en_cok;
+  std::optional<size_t> en_az, ortalama, en_cok, hedef_z;
   for (auto [ad, hedef] : {std::pair{"--en-az", &en_az}, std::pair{"--ortalama", &ortalama},
-                           std::pair{"--en-cok", &en_cok}}) {
+                           std::pair{"--en-cok", &en_cok}, std::pair{"--hedef", &hedef_z}}) {
     if (const auto* v = s->al(ad)) {
       *hedef = boyut_coz(*v);
       if (!*hedef) return hata(std::string(ad) + " bir boyut ister (ör. 256K, 1M): " + *v);
@@ -204,6 +208,7 @@ int yayinla_komutu(const std::vector<std::string>& a) {
   y.boyutlar.ortalama = ortalama.value_or(y.boyutlar.ortalama);
   y.boyutlar.en_az = en_az.value_or(y.boyutlar.ortalama / 4);
   y.boyutlar.en_cok = en_cok.value_or(std::min<size_t>(y.boyutlar.ortalama * 4, kEnBuyukParca));
+  y.hedef = hedef_z.value_or(y.hedef);
 
   auto imzalayici = yayinci::Imzalayici::yukle(*s->al("--anahtar"));
   if (!imzalayici) return hata(imzalayici.hata());

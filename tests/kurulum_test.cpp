@@ -41,11 +41,12 @@ TEST_F(KurulumTest, IlkKurulum) {
   agac_dogru(klasor, dosyalar);
   EXPECT_EQ(oku(klasor / ".launcher/manifest.json"), manifest_yaz(m));
   std::vector<std::string> launcher;
-  for (auto& e : fs::directory_iterator(klasor / ".launcher")) launcher.push_back(e.path().filename());
+  for (auto& e : fs::directory_iterator(klasor / ".launcher"))
+    launcher.push_back(e.path().filename());
   EXPECT_EQ(launcher, std::vector<std::string>{"manifest.json"});
-  EXPECT_EQ(oku(o.ev.veri() / "kurulumlar.json"),
-            "{\n  \"fernquarry\": {\n    \"klasor\": \"" + klasor.string() +
-                "\",\n    \"surum\": \"1.0\"\n  }\n}");
+  EXPECT_EQ(oku(o.ev.veri() / "kurulumlar.json"), "{\n  \"fernquarry\": {\n    \"klasor\": \"" +
+                                                      klasor.string() +
+                                                      "\",\n    \"surum\": \"1.0\"\n  }\n}");
   EXPECT_EQ(json_yaz(kurulumlar()), R"({"fernquarry":{"klasor":")" + klasor.string() +
                                         R"(","surum":"1.0","tamam":true,"calisiyor":false}})");
 
@@ -77,7 +78,7 @@ TEST_F(KurulumTest, DegismeyenOyunIndirmedenBiter) {
   EXPECT_EQ(parca_istekleri(), 0u);
   // Nothing to hash either: the old manifest vouches for every file of the same hash.
   for (auto& ol : o.kabuk.olaylar()) {
-    EXPECT_EQ(ol["yuk"].value("denetlenecek", uint64_t{0}) , 0u);
+    EXPECT_EQ(ol["yuk"].value("denetlenecek", uint64_t{0}), 0u);
   }
 }
 
@@ -133,6 +134,26 @@ TEST_F(KurulumTest, OnarimGuncellemeninOkumadigiBozuklugu) {
   EXPECT_EQ(parca_istekleri(), 1u) << "only the damaged chunk is fetched; the rest is copied";
 }
 
+TEST_F(KurulumTest, OnarimHerBozukDosyayiBulur) {
+  // The check hashes files side by side: damaged files at the start, the middle and the end
+  // of the list are all found, and nothing else is fetched.
+  std::vector<OyunDosyasi> dosyalar;
+  for (int i = 0; i < 9; ++i) {
+    dosyalar.push_back({"veri/" + std::to_string(i) + ".pak", rastgele(kParca, 30 + i)});
+  }
+  yayinla("fernquarry", "1.0", dosyalar);
+  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  for (int i : {0, 4, 8}) {
+    std::string bozuk = dosyalar[i].icerik;
+    bozuk[17] ^= 0x01;
+    yaz(kok() / "fernquarry" / dosyalar[i].yol, bozuk);
+  }
+  o.sunucu.kaydi_temizle();
+  ASSERT_EQ(kur("fernquarry", true)["tur"], "bitti");
+  for (const auto& d : dosyalar) EXPECT_EQ(oku(kok() / "fernquarry" / d.yol), d.icerik) << d.yol;
+  EXPECT_EQ(parca_istekleri(), 3u);
+}
+
 TEST_F(KurulumTest, KlasorunYerindeDosyaOlmali) {
   yayinla("fernquarry", "1.0", {{"oyun", "x"}, {"veri/a.dat", "a"}});
   fs::create_directories(kok() / "fernquarry/veri/a.dat/icinde");
@@ -148,7 +169,8 @@ TEST_F(KurulumTest, BozukKesikEksikParcalar) {
   const Parca& p = m.dosyalar[0].parcalar[1];
   std::string yol = "/fernquarry/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
   std::string dogru = oku(parca_yolu(agac(), "fernquarry", p.h));
-  std::string iki_kare = sikistir(veri.substr(kParca, 100)) + sikistir(veri.substr(kParca + 100, kParca - 100));
+  std::string iki_kare =
+      sikistir(veri.substr(kParca, 100)) + sikistir(veri.substr(kParca + 100, kParca - 100));
   struct Durum {
     std::vector<std::string> govdeler;  // answers in turn; the correct object after them
     const char* neden;
@@ -209,8 +231,9 @@ TEST_F(KurulumTest, DosyaOzetiTutmayanDosyaYerineKonmaz) {
     imzali_yaz(agac() / manifest_yolu("fernquarry", "1.0"), manifest_yaz(m));
     if (hazir) yaz(kok() / "fernquarry/.launcher/yeni/veri.pak", veri);
     auto son = kur("fernquarry");
-    EXPECT_EQ(json_yaz(son),
-              R"({"oyun":"fernquarry","tur":"hata","mesaj":"Bir dosya doğrulanamadı; tekrar dene."})");
+    EXPECT_EQ(
+        json_yaz(son),
+        R"({"oyun":"fernquarry","tur":"hata","mesaj":"Bir dosya doğrulanamadı; tekrar dene."})");
     EXPECT_FALSE(fs::exists(kok() / "fernquarry/veri.pak"));
     EXPECT_FALSE(fs::exists(kok() / "fernquarry/.launcher/yeni/veri.pak"));
     EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], false);
@@ -228,9 +251,9 @@ TEST_F(KurulumTest, DevamTaramasiBozukParcadanSonrasiniAlir) {
     size_t istek;      // chunks fetched
   };
   const Durum tablo[] = {
-      {5 * kParca, 2 * kParca + 7, 3},          // whole, third chunk damaged
+      {5 * kParca, 2 * kParca + 7, 3},               // whole, third chunk damaged
       {3 * kParca + kParca / 2, 2 * kParca - 1, 4},  // cut in the fourth, second damaged
-      {5 * kParca, 0, 5},                        // whole, first chunk damaged
+      {5 * kParca, 0, 5},                            // whole, first chunk damaged
   };
   for (const auto& d : tablo) {
     SCOPED_TRACE(std::to_string(d.uzunluk) + " bytes staged, byte " + std::to_string(d.bozuk) +
@@ -257,7 +280,8 @@ TEST_F(KurulumTest, YerineKonamayanDosyaEskileriSildirmez) {
   yaz(klasor / "yeni.dat/oyuncu.sav", "kayıt");
   yayinla("fernquarry", "2.0", {{"oyun", "2"}, {"yeni.dat", "yeni"}});
   auto son = kur("fernquarry");
-  EXPECT_EQ(son["mesaj"], "Dosya yerine konamadı (oyun açık olabilir): Is a directory (os error 21)");
+  EXPECT_EQ(son["mesaj"],
+            "Dosya yerine konamadı (oyun açık olabilir): Is a directory (os error 21)");
   EXPECT_EQ(oku(klasor / "eski/kalan.dat"), eski);
   EXPECT_EQ(oku(klasor / "yeni.dat/oyuncu.sav"), "kayıt");
   EXPECT_EQ(oku(klasor / ".launcher/manifest.json"), manifest_yaz(v1));
@@ -382,7 +406,8 @@ TEST_F(KurulumTest, DenetimSirasindaIptal) {
 TEST_F(KurulumTest, KurHatalari) {
   yayinla("fernquarry", "1.0", {{"oyun", "x"}});
   Json web = {{"id", "glimmo"}, {"tur", "web"}, {"adres", "https://glimmo.example/"}};
-  Json yok = {{"id", "yakinda"}, {"tur", "kurulu"}, {"platformlar", {{"windows", {{"surum", "1"}}}}}};
+  Json yok = {
+      {"id", "yakinda"}, {"tur", "kurulu"}, {"platformlar", {{"windows", {{"surum", "1"}}}}}};
   Json sayi = {{"id", "sayi"}, {"tur", "kurulu"}, {"platformlar", {{"macos", {{"surum", 2}}}}}};
   Json platformsuz = {{"id", "platformsuz"}, {"tur", "kurulu"}};
   Json manifestsiz = kurulu_oyun("manifestsiz", "9.9");

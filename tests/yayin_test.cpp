@@ -286,6 +286,59 @@ TEST_F(YayinTest, IkinciSurumDegismeyenParcalariPaylasir) {
   EXPECT_EQ(d.cikis, 0) << d.cikti;
 }
 
+TEST_F(YayinTest, HedefBoyutIyiSikisanDosyaninParcalariniBuyutur) {
+  // Text-like bytes compress several times over; random ones not at all.
+  auto metin = [](size_t n, uint64_t tohum) {
+    static const char* const kelimeler[] = {"taş ",   "ocak ",  "eğrelti ", "ışık ", "kazma ",
+                                            "derin ", "kuzey ", "rüzgar ",  "yol ",  "kaya "};
+    std::mt19937_64 r(tohum);
+    std::string m;
+    while (m.size() < n) m += kelimeler[r() % 10];
+    m.resize(n);
+    return m;
+  };
+  const std::string sikisan = metin(12 << 20, 5);
+  yaz(kaynak / "oyun", "#!/bin/sh\n");
+  yaz(kaynak / "metin.pak", sikisan);
+  yaz(kaynak / "rastgele.pak", rastgele_bayt(12 << 20, 6));
+  const std::vector<std::string> ayar = {"--ortalama", "256K", "--hedef", "256K"};
+  auto s = yayinla(kaynak, "1.0", ayar);
+  ASSERT_EQ(s.cikis, 0) << s.hata;
+  Manifest v1 = manifest("1.0");
+  auto dosya = [](const Manifest& m, const std::string& yol) -> const Dosya& {
+    for (const Dosya& d : m.dosyalar) {
+      if (d.yol == yol) return d;
+    }
+    throw std::runtime_error(yol);
+  };
+  auto ortalama_z = [](const Dosya& d) {
+    uint64_t z = 0;
+    for (const Parca& p : d.parcalar) z += p.z;
+    return z / d.parcalar.size();
+  };
+  const Dosya& m1 = dosya(v1, "metin.pak");
+  const Dosya& r1 = dosya(v1, "rastgele.pak");
+  // The random file keeps the base bounds (at most 1 MiB); the text file's chunks grow, and
+  // once compressed they stay near the target.
+  for (const Parca& p : r1.parcalar) EXPECT_LE(p.n, 1u << 20);
+  EXPECT_GE(r1.parcalar.size(), 24u);
+  EXPECT_LE(m1.parcalar.size(), r1.parcalar.size() / 3);
+  EXPECT_LE(ortalama_z(m1), 256u << 10);
+  EXPECT_GE(ortalama_z(m1), 64u << 10);
+
+  // An edit in the middle keeps the file's bounds: the chunks around it are shared.
+  yaz(kaynak / "metin.pak", sikisan.substr(0, 6 << 20) + "yama" + sikisan.substr(6 << 20));
+  s = yayinla(kaynak, "2.0", ayar);
+  ASSERT_EQ(s.cikis, 0) << s.hata;
+  Manifest v2 = manifest("2.0");
+  const Dosya& m2 = dosya(v2, "metin.pak");
+  std::set<std::string> eski;
+  for (const Parca& p : m1.parcalar) eski.insert(p.h);
+  size_t yeni = 0;
+  for (const Parca& p : m2.parcalar) yeni += !eski.count(p.h);
+  EXPECT_LE(yeni, 3u) << "of " << m2.parcalar.size();
+}
+
 TEST_F(YayinTest, HataliGirdiReddedilirHicbirSeyYazilmaz) {
   yaz(kaynak / "oyun", "#!/bin/sh\n");
   yaz(kaynak / "veri/a.dat", rastgele_bayt(5000, 3));

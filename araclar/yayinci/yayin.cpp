@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -26,6 +27,7 @@
 #include "lib/klasorler.hpp"
 #include "lib/metin.hpp"
 #include "sunucu/imza.hpp"
+#include "yayinci/parca_hedefi.hpp"
 
 namespace oskan::yayinci {
 
@@ -189,10 +191,23 @@ class ParcaIsleyici {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       return Hata{kd.yol + " artık normal bir dosya değil."};
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     t.calistirilabilir = (st.st_mode & 0111) != 0;
+    // A file whose bounds a compressed-size target scales up gets a cutter and, when the
+    // shared buffer is too small for them, a buffer of its own.
+    const ParcaBoyutlari boyutlar =
+        hedefli_boyutlar(fd, static_cast<uint64_t>(st.st_size), a_.boyutlar, a_.hedef);
+    std::optional<Parcalayici> kendi;
+    if (boyutlar.ortalama != a_.boyutlar.ortalama) kendi.emplace(boyutlar);
+    const Parcalayici& parcalayici = kendi ? *kendi : parcalayici_;
+    std::unique_ptr<char[]> kendi_tamponu;
+    if (tampon_boyutu < 2 * boyutlar.en_cok) {
+      tampon_boyutu = 2 * boyutlar.en_cok;
+      kendi_tamponu.reset(new char[tampon_boyutu]);
+      tampon = kendi_tamponu.get();
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const size_t en_cok = parcalayici_.boyutlar().en_cok;
+    const size_t en_cok = boyutlar.en_cok;
     size_t bas = 0, son = 0;
     bool dosya_sonu = false;
     Sha256Akisi ozet;
@@ -216,7 +231,7 @@ class ParcaIsleyici {
       }
       if (bas == son) break;
       std::string_view kalan(tampon + bas, std::min(son - bas, en_cok));
-      std::string_view parca = kalan.substr(0, parcalayici_.kes(kalan));
+      std::string_view parca = kalan.substr(0, parcalayici.kes(kalan));
       ozet.ekle(parca);
       t.boyut += parca.size();
       t.parcalar.push_back(std::make_unique<ParcaSonucu>());

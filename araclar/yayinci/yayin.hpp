@@ -28,6 +28,9 @@ struct YayinAyarlari {
   std::optional<std::string> ad;  // the game's name in the catalog
   int seviye = 3;                 // zstd level
   ParcaBoyutlari boyutlar;
+  // A compressed size for chunks to aim at (0: none): files that compress well get their
+  // bounds scaled up by a power of two, at most to 16 MiB.
+  size_t hedef = 0;
   bool uzerine_yaz = false;   // replace a published version whose content differs
   unsigned is_parcacigi = 0;  // 0: one per core
 };

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "kurulum/ozet.hpp"
 #include "lib/hata_metni.hpp"
@@ -58,6 +61,7 @@ Sonuc<std::string> dosyayi_ozetle(const IsGirdisi& is, const Dosya& d) {
 }  // namespace
 
 Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is) {
+  using namespace asio::experimental::awaitable_operators;
   if (auto s = klasorleri_ac(*is); !s) co_return std::move(s).hatayi_al();
   Ilerleme& ilerleme = *is->ilerleme;
   ilerleme.asama_ayarla("denetim");
@@ -87,17 +91,42 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   for (size_t i : denetlenecek) toplam += dosyalar[i].boyut;
   ilerleme.denetlenecek = toplam;
 
-  auto hashle = [is, denetlenecek]() -> Sonuc<std::vector<size_t>> {
+  // The files are hashed by one worker per core, each taking the next file in the list; the
+  // first failure in list order is the one reported.
+  struct Ortak {
+    std::atomic<size_t> siradaki{0};
+    std::atomic<bool> durdu{false};
+    std::vector<std::optional<Sonuc<std::string>>> sonuclar;
+  };
+  auto ortak = std::make_shared<Ortak>();
+  ortak->sonuclar.resize(denetlenecek.size());
+  auto isci = [is, ortak, &denetlenecek] {
+    for (size_t k; !ortak->durdu && (k = ortak->siradaki++) < denetlenecek.size();) {
+      auto ozet = dosyayi_ozetle(*is, is->yeni.dosyalar[denetlenecek[k]]);
+      if (!ozet) ortak->durdu = true;
+      ortak->sonuclar[k] = std::move(ozet);
+    }
+  };
+  const unsigned isci_sayisi = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+  if (isci_sayisi > 1 && denetlenecek.size() > 1) {
+    auto birinci = is->calisma.engelle(isci);
+    auto ikinci = is->calisma.engelle(isci);
+    auto ikisi = std::move(birinci) && std::move(ikinci);
+    co_await std::move(ikisi);
+  } else {
+    co_await is->calisma.engelle(std::move(isci));
+  }
+  auto hashle = [&]() -> Sonuc<std::vector<size_t>> {
     std::vector<size_t> bozuk;
-    for (size_t i : denetlenecek) {
-      const Dosya& d = is->yeni.dosyalar[i];
-      auto ozet = dosyayi_ozetle(*is, d);
-      if (!ozet) return std::move(ozet).hatayi_al();
-      if (*ozet != d.sha256) bozuk.push_back(i);
+    for (size_t k = 0; k < denetlenecek.size(); ++k) {
+      auto& ozet = ortak->sonuclar[k];
+      if (!ozet) continue;  // never reached: a worker stopped at an earlier failure
+      if (!*ozet) return std::move(*ozet).hatayi_al();
+      if (**ozet != dosyalar[denetlenecek[k]].sha256) bozuk.push_back(denetlenecek[k]);
     }
     return bozuk;
   };
-  auto bozuklar = co_await is->calisma.engelle(std::move(hashle));
+  auto bozuklar = hashle();
   if (!bozuklar) co_return std::move(bozuklar).hatayi_al();
   indirilecek.insert(indirilecek.end(), bozuklar->begin(), bozuklar->end());
   std::sort(indirilecek.begin(), indirilecek.end());

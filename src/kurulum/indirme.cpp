@@ -132,6 +132,18 @@ Sonuc<void> sonlandir(const IsGirdisi& is, const Dosya& d, std::optional<std::st
   return {};
 }
 
+// Flushes a file whose last chunk is written and closes it; `kesin` turns false if its length
+// is not what was appended.
+Sonuc<void> diske_indir_ve_kapat(Tutamac fd, uint64_t uzunluk, bool& kesin) {
+  int hata = diske_indir(fd.fd()) == 0 ? 0 : errno;
+  struct stat bilgi {};
+  if (::fstat(fd.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != uzunluk) {
+    kesin = false;
+  }
+  if (hata) return Hata{dosya_hatasi(kYazilamadi, hata)};
+  return {};
+}
+
 // The one staged file open for appending.
 class Yazici {
  public:
@@ -166,16 +178,11 @@ class Yazici {
     return {};
   }
 
-  // Flushes and closes the file; `kesin` turns false if its length is not what was appended.
-  Sonuc<void> bitir(bool& kesin) {
-    int hata = diske_indir(fd_.fd()) == 0 ? 0 : errno;
-    struct stat bilgi {};
-    if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != konum_) {
-      kesin = false;
-    }
-    fd_ = Tutamac();
-    if (hata) return Hata{dosya_hatasi(kYazilamadi, hata)};
-    return {};
+  // Hands the finished file over, with the length appended to it, for its flush.
+  Tutamac birak(uint64_t& uzunluk) {
+    uzunluk = konum_;
+    acik_ = SIZE_MAX;
+    return std::move(fd_);
   }
 
  private:
@@ -309,6 +316,26 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     bekleyen.clear();
   };
 
+  // Files whose last chunk is written are flushed and checked while the next files' chunks are
+  // written: at most `kBitenDosya` at once, awaited in file order, so the first failure
+  // reported is that of the earliest file, as when they ran one by one.
+  constexpr size_t kBitenDosya = 2;
+  using BitisKanali = asio::experimental::channel<void(asio::error_code, Sonuc<void>)>;
+  std::deque<std::shared_ptr<BitisKanali>> bitenler;
+  auto bitisi_bekle = [&]() -> Gorev<Sonuc<void>> {
+    auto kanal = std::move(bitenler.front());
+    bitenler.pop_front();
+    co_return co_await kanal->async_receive(asio::use_awaitable);
+  };
+  // Every finishing task is awaited before the stage returns: they work on its files.
+  auto hepsini_bekle = [&](Sonuc<void> s) -> Gorev<Sonuc<void>> {
+    while (!bitenler.empty()) {
+      auto b = co_await bitisi_bekle();
+      if (s && !b) s = std::move(b);
+    }
+    co_return s;
+  };
+
   auto yazici = std::make_shared<Yazici>();
   for (size_t tuketilen = 0; tuketilen < ogeler.size(); ++tuketilen) {
     doldur();
@@ -317,22 +344,19 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     Sonuc<std::string> veri = co_await u.kanal->async_receive(asio::use_awaitable);
     if (!veri) {
       birak();
-      co_return std::move(veri).hatayi_al();
+      co_return co_await hepsini_bekle(std::move(veri).hatayi_al());
     }
     doldur();
     const ParcaOgesi& oge = ogeler[tuketilen];
     const Dosya& d = *dosyalar[oge.dosya];
     bool son_parca = --kalan[oge.dosya] == 0;
-    // The append (with the flush after a file's last chunk) and the whole-file hash of the
-    // same bytes run side by side; the file is checked once both are done.
+    // The append and the whole-file hash of the same bytes run side by side.
     DosyaOzeti& ozet = ozetler[oge.dosya];
     auto parca = std::make_shared<const std::string>(std::move(veri).deger());
-    auto yaz = [is, yazici, &oge, &d, &ozet, son_parca, parca]() -> Sonuc<void> {
+    auto yaz = [is, yazici, &oge, &d, &ozet, parca]() -> Sonuc<void> {
       auto s = yazici->ekle(*is, oge.dosya, d, *parca, ozet.bayt, ozet.kesin);
-      if (!s) return s;
-      is->ilerleme->yazilan += parca->size();
-      if (!son_parca) return {};
-      return yazici->bitir(ozet.kesin);
+      if (s) is->ilerleme->yazilan += parca->size();
+      return s;
     };
     auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
     auto yazma = is->calisma.engelle(std::move(yaz));
@@ -342,20 +366,39 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     if (s) {
       ozet.bayt += parca->size();
       parca.reset();
-      if (son_parca) {
+    }
+    if (s && son_parca) {
+      // The file's flush and check go on beside the next writes.
+      if (bitenler.size() == kBitenDosya) s = co_await bitisi_bekle();
+    }
+    if (s && son_parca) {
+      uint64_t uzunluk = 0;
+      Tutamac fd = yazici->birak(uzunluk);
+      auto kanal = std::make_shared<BitisKanali>(yurutucu, 1);
+      // The task owns what it works on: the file's hash state is not used here again.
+      auto bitir = [is, &d, ozet = std::move(ozet), uzunluk,
+                    fd = std::move(fd)]() mutable -> Sonuc<void> {
+        auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);
+        if (!s) return s;
         std::optional<std::string> bilinen;
         if (ozet.kesin && ozet.bayt == d.boyut) bilinen = ozet.akis.bitir();
-        auto bitir = [is, &d, bilinen = std::move(bilinen)]() mutable {
-          return sonlandir(*is, d, std::move(bilinen));
-        };
-        s = co_await is->calisma.engelle(std::move(bitir));
-      }
+        return sonlandir(*is, d, std::move(bilinen));
+      };
+      asio::co_spawn(
+          yurutucu,
+          [is, kanal, bitir = std::move(bitir)]() mutable -> Gorev<void> {
+            auto s = co_await is->calisma.engelle(std::move(bitir));
+            kanal->try_send(asio::error_code{}, std::move(s));
+          },
+          asio::detached);
+      bitenler.push_back(std::move(kanal));
     }
     if (!s) {
       birak();
-      co_return s;
+      co_return co_await hepsini_bekle(std::move(s));
     }
   }
+  if (auto s = co_await hepsini_bekle({}); !s) co_return s;
   if (is->iptal_edildi()) co_return Hata{kIptalIsareti};
   co_return Sonuc<void>{};
 }
