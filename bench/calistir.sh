@@ -53,7 +53,7 @@ sekil=${OSKAN_BENCH_SEKIL:-1}
 if [[ "$sekil" == *,* ]]; then
   durum=0
   for s in ${sekil//,/ }; do
-    OSKAN_BENCH_SEKIL=$s OSKAN_BENCH_BAGLANTI=$baglanti_kipi "$0" || durum=1
+    OSKAN_BENCH_SEKIL=$s OSKAN_BENCH_BAGLANTI=$baglanti_kipi bash "$0" || durum=1
   done
   exit $durum
 fi

@@ -19,15 +19,16 @@ function hedef(metin, tamam, ayrinti) {
 }
 
 # One line of the download totals: the first total the driver announced and its last count,
-# against what nginx sent for chunks (the driver counts chunks; catalogs and manifests aside),
-# the difference also in average chunks of the manifest.
+# against what nginx sent for chunks (the driver counts chunks; catalogs and manifests aside:
+# a large game's manifest outweighs a chunk) and in all, the difference (first total - chunks
+# sent) also in average compressed chunks of the manifest.
 function toplam(etiket, ad, ort_z,   ilk, fark) {
   if (!var("ilk_indirilecek." ad)) return
   ilk = d["ilk_indirilecek." ad]
   if (ilk == "-") { printf "  %-22s %s\n", etiket, "no payload during its download (too short)"; return }
   fark = ilk - d["parca_getirilen." ad]
-  printf "  %-22s %11.1f %11.1f %11.1f %+11.1f %+8.1f\n", etiket, mb(ilk), mb(d["parca_getirilen." ad]),
-    mb(d["son_indirilen." ad]), mb(fark), fark / ort_z
+  printf "  %-22s %11.1f %11.1f %11.1f %11.1f %+11.1f %+8.1f\n", etiket, mb(ilk), mb(d["parca_getirilen." ad]),
+    mb(d["getirilen." ad]), mb(d["son_indirilen." ad]), mb(fark), fark / ort_z
 }
 
 # The update's first total against the bytes it fetched, as "met? figures", over the update
@@ -91,7 +92,7 @@ END {
   print ""
 
   print "  download totals (MB): the driver's first total against the chunk bytes nginx sent"
-  printf "  %-22s %11s %11s %11s %11s %8s\n", "", "first total", "chunks sent", "last count", "difference", "chunks"
+  printf "  %-22s %11s %11s %11s %11s %11s %8s\n", "", "first total", "chunks sent", "all sent", "last count", "difference", "chunks"
   toplam("fresh install", "oskan_taze", d["ort_z1"])
   toplam("update", "oskan_guncelleme", d["ort_z2"])
   toplam("link, fresh install", "b_oskan_taze", d["ort_z1"])
