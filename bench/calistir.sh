@@ -2,26 +2,62 @@
 # The install engine against its peers, in one run on this machine:
 #   - fresh install: `oskan kur` against a naive pipeline of standard tools (bench/saf_kurulum.sh)
 #     and against `casync extract` from a casync store with 1 MiB average chunks;
-#   - update (about 5 % of the bytes changed): wall time and bytes fetched, against casync
-#     extract with the old tree as seed;
+#   - update: wall time and bytes fetched, against casync extract with the old tree as seed,
+#     and the driver's download total at its first download event against the bytes fetched;
 #   - repair (`kur` with "onar": true) against sha256sum of the same files;
-#   - the peak resident memory of each, and the machine's SHA-256, zstd and flushed-write
-#     limits as the ceiling.
+#   - the peak resident memory of each, and the machine's limits as the ceiling: SHA-256, zstd,
+#     and writing the game's files with a flush after each, by one writer and by two side by side;
+#   - the goals, each printed as met or NOT met with its figures.
 # The sample game comes from a fixed seed (build/oskan-ornek-oyun), is published with
 # oskan-yayinla and served by nginx on 127.0.0.1 (own config and prefix, stopped at the end).
-#   bench/calistir.sh
+#   bench/calistir.sh [baglanti]
+# With "baglanti" (or OSKAN_BENCH_BAGLANTI=1) it also runs the fresh install and the update
+# through a link simulator (bench/baglanti.cpp: a round-trip delay and a rate cap in front of
+# nginx), ours beside casync, each against the link's rate and the bound six requests in
+# flight allow, and a table of the publisher's chunk settings (the array `ayarlar` below), each
+# published into a server tree of its own.
 # Environment (all optional):
-#   OSKAN_BUILD            build folder (default: build); configured and built when missing
-#   OSKAN_BENCH_KLASOR     work folder (default: /tmp/oskan-bench), about 8 GB for 1 GiB
-#   OSKAN_BENCH_MIB        game size in MiB (default: 1024)
-#   OSKAN_BENCH_DOSYA      number of small files (default: 1300)
-#   OSKAN_BENCH_TOHUM      seed (default: 9)
-#   OSKAN_BENCH_PORT       nginx port on 127.0.0.1 (default: 18787)
-#   OSKAN_BENCH_TEKRAR     runs of each fresh install and repair, the fastest kept (default: 4)
-#   OSKAN_BENCH_YENIDEN=1  makes the game, the trees and the casync store again
+#   OSKAN_BUILD              build folder (default: build); configured and built when missing
+#   OSKAN_BENCH_KLASOR       work folder (default: /tmp/oskan-bench), about 8 GB for 1 GiB, 12
+#                            in link mode (each chunk setting has its own server tree)
+#   OSKAN_BENCH_MIB          game size in MiB (default: 1024)
+#   OSKAN_BENCH_DOSYA        number of small files of the first shape (default: 1300)
+#   OSKAN_BENCH_TOHUM        seed of the first shape (default: 9)
+#   OSKAN_BENCH_SEKIL        game shape: 1 (default; small files as above, clustered edits), 2
+#                            (three times the small files, another seed, edits spread over every
+#                            file above 1 MiB) or "1,2" (both, one after the other)
+#   OSKAN_BENCH_PORT         nginx port on 127.0.0.1 (default: 18787); the simulator takes the next
+#   OSKAN_BENCH_TEKRAR       runs of each fresh install and repair, the fastest kept (default: 4)
+#   OSKAN_BENCH_BAGLANTI=1   link mode, as the argument "baglanti"
+#   OSKAN_BENCH_RTT_MS       the simulated link's round trip in ms (default: 40)
+#   OSKAN_BENCH_MBIT         the simulated link's rate in Mbit/s, each way (default: 500)
+#   OSKAN_BENCH_YENIDEN=1    makes the game, the trees and the casync store again
 set -euo pipefail
 
+# The publisher's chunk settings of the link mode's table, one row each; a setting the
+# publisher refuses is printed as "desteklenmiyor".
+ayarlar=(
+  "--ortalama 1M"
+  "--ortalama 2M --en-cok 8M"
+  "--ortalama 4M --en-cok 16M"
+)
+
 kok=$(cd "$(dirname "$0")/.." && pwd)
+baglanti_kipi=${OSKAN_BENCH_BAGLANTI:-0}
+case "${1:-}" in
+  "") ;;
+  baglanti) baglanti_kipi=1 ;;
+  *) echo "kullanım: bench/calistir.sh [baglanti]" >&2; exit 2 ;;
+esac
+sekil=${OSKAN_BENCH_SEKIL:-1}
+if [[ "$sekil" == *,* ]]; then
+  durum=0
+  for s in ${sekil//,/ }; do
+    OSKAN_BENCH_SEKIL=$s OSKAN_BENCH_BAGLANTI=$baglanti_kipi bash "$0" || durum=1
+  done
+  exit $durum
+fi
+
 build=$(realpath -m "${OSKAN_BUILD:-$kok/build}")
 is=$(realpath -m "${OSKAN_BENCH_KLASOR:-/tmp/oskan-bench}")
 mib=${OSKAN_BENCH_MIB:-1024}
@@ -29,10 +65,18 @@ dosya_sayisi=${OSKAN_BENCH_DOSYA:-1300}
 tohum=${OSKAN_BENCH_TOHUM:-9}
 port=${OSKAN_BENCH_PORT:-18787}
 tekrar=${OSKAN_BENCH_TEKRAR:-4}
+rtt_ms=${OSKAN_BENCH_RTT_MS:-40}
+mbit=${OSKAN_BENCH_MBIT:-500}
 oyun=oyun
 
 bilgi() { printf '== %s\n' "$*" >&2; }
 olumcul() { printf 'bench: %s\n' "$*" >&2; exit 1; }
+
+case "$sekil" in
+  1) ek="" duzenleme=kumeli ;;
+  2) ek="-2" duzenleme=daginik dosya_sayisi=$((dosya_sayisi * 3)) tohum=$((tohum + 14)) ;;
+  *) olumcul "OSKAN_BENCH_SEKIL 1, 2 ya da 1,2 olmalı: $sekil" ;;
+esac
 
 # --- Tools ------------------------------------------------------------------------------
 eksik=()
@@ -42,6 +86,7 @@ command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || eksik+=(nginx)
 command -v zstd >/dev/null || eksik+=(zstd)
 command -v curl >/dev/null || eksik+=(curl)
 command -v jq >/dev/null || eksik+=(jq)
+[[ -f /usr/include/asio.hpp ]] || eksik+=(libasio-dev)
 if ((${#eksik[@]})); then
   bilgi "kuruluyor: ${eksik[*]}"
   apt-get update -qq
@@ -61,36 +106,33 @@ anahtar=$build/gelistirme-anahtari.pem
 mkdir -p "$is"
 araclar=$is/araclar
 mkdir -p "$araclar"
-if [[ ! -x "$araclar/yazma_tavani" || "$kok/bench/yazma_tavani.cpp" -nt "$araclar/yazma_tavani" ]]; then
-  g++ -std=c++20 -O2 -o "$araclar/yazma_tavani" "$kok/bench/yazma_tavani.cpp"
-fi
+for arac in yazma_tavani baglanti; do
+  if [[ ! -x "$araclar/$arac" || "$kok/bench/$arac.cpp" -nt "$araclar/$arac" ]]; then
+    g++ -std=c++20 -O2 -pthread -o "$araclar/$arac" "$kok/bench/$arac.cpp"
+  fi
+done
 
-# --- The game, its two versions, the server tree and the casync store --------------------
-veri=$is/veri
+# --- The game, its two versions, the casync store and the server trees ---------------------
+veri=$is/veri$ek
 agac=$veri/agac
-# Made again when the generator, the key or the parameters change (or the layout: "v1").
-damga=$(cat "$build/oskan-ornek-oyun" "$anahtar" | sha256sum | cut -c1-16)
-damga="v1 $damga $mib $dosya_sayisi $tohum"
+# Made again when the generator or the parameters change (or the layout: "v2").
+damga=$(sha256sum <"$build/oskan-ornek-oyun" | cut -c1-16)
+damga="v2 $damga $mib $dosya_sayisi $tohum $duzenleme"
 if [[ "${OSKAN_BENCH_YENIDEN:-0}" == 1 || "$(cat "$veri/damga" 2>/dev/null)" != "$damga" ]]; then
   bilgi "örnek oyun yapılıyor: $mib MiB, yaklaşık $dosya_sayisi küçük dosya, tohum $tohum"
   rm -rf "$veri"
-  mkdir -p "$veri/kaynak" "$agac/casync"
+  mkdir -p "$veri/kaynak" "$veri/casync"
   "$build/oskan-ornek-oyun" --cikti "$veri/kaynak/1" --boyut "$mib" --tohum "$tohum" \
     --dosya "$dosya_sayisi" --ad "$oyun"
   "$build/oskan-ornek-oyun" --cikti "$veri/kaynak/2" --degistir "$veri/kaynak/1" --tohum "$tohum" \
-    --duzenleme kumeli | awk '/^degisen_bayt/ {print $2}' >"$veri/degisen"
+    --duzenleme "$duzenleme" | awk '/^degisen_bayt/ {print $2}' >"$veri/degisen"
   # One fixed time on every entry: casync archives carry times, and the benchmark compares
   # contents, not the moment the generator ran.
   find "$veri/kaynak" -exec touch -h -d @1700000000 {} +
   for s in 1 2; do
-    bilgi "yayınlanıyor: sürüm $s"
-    "$build/oskan-yayinla" yayinla --anahtar "$anahtar" --sunucu "$agac" --oyun "$oyun" \
-      --surum "$s" --kaynak "$veri/kaynak/$s" --calistir "bin/$oyun" >/dev/null
-    cp "$agac/katalog.json" "$agac/katalog-$s.json"
-    cp "$agac/katalog.json.sig" "$agac/katalog-$s.json.sig"
     bilgi "casync deposu: sürüm $s"
-    casync make --store="$agac/casync/depo.castr" --chunk-size=1048576 --compression=zstd \
-      "$agac/casync/$s.caidx" "$veri/kaynak/$s" >/dev/null
+    casync make --store="$veri/casync/depo.castr" --chunk-size=1048576 --compression=zstd \
+      "$veri/casync/$s.caidx" "$veri/kaynak/$s" >/dev/null
   done
   echo "$damga" >"$veri/damga"
 fi
@@ -99,89 +141,68 @@ boyut1=$(du -sb --apparent-size "$veri/kaynak/1" | cut -f1)
 boyut2=$(du -sb --apparent-size "$veri/kaynak/2" | cut -f1)
 dosya1=$(find "$veri/kaynak/1" -type f | wc -l)
 
-surum_duyur() {
-  cp "$agac/katalog-$1.json" "$agac/katalog.json"
-  cp "$agac/katalog-$1.json.sig" "$agac/katalog.json.sig"
+# agac_yayinla AGAC [OPTION...]: both versions published into server tree AGAC with the
+# publisher's options, unless it already holds them from the same game, publisher, key and
+# options; fails when the publisher refuses (its message in AGAC.hata).
+yayinci_damgasi=$(cat "$build/oskan-yayinla" "$anahtar" | sha256sum | cut -c1-16)
+agac_yayinla() {
+  local hedef=$1 s
+  shift
+  local d="$damga $yayinci_damgasi $*"
+  [[ "$(cat "$hedef.damga" 2>/dev/null)" == "$d" ]] && return 0
+  rm -rf "$hedef" "$hedef.damga"
+  mkdir -p "$hedef"
+  for s in 1 2; do
+    bilgi "yayınlanıyor: sürüm $s $*"
+    "$build/oskan-yayinla" yayinla --anahtar "$anahtar" --sunucu "$hedef" --oyun "$oyun" \
+      --surum "$s" --kaynak "$veri/kaynak/$s" --calistir "bin/$oyun" "$@" \
+      >/dev/null 2>"$hedef.hata" || return 1
+    cp "$hedef/katalog.json" "$hedef/katalog-$s.json"
+    cp "$hedef/katalog.json.sig" "$hedef/katalog-$s.json.sig"
+  done
+  echo "$d" >"$hedef.damga"
 }
+surum_duyur() {  # surum_duyur AGAC SURUM: the catalog of AGAC offers that version
+  cp "$1/katalog-$2.json" "$1/katalog.json"
+  cp "$1/katalog-$2.json.sig" "$1/katalog.json.sig"
+}
+agac_yayinla "$agac" || olumcul "yayınlanamadı: $(cat "$agac.hata")"
+ln -sfn ../casync "$agac/casync"
 
 # --- The server ---------------------------------------------------------------------------
 ng=$is/nginx
 erisim=$ng/gunluk/erisim.log
+baglanti_pid=""
+temizle() {
+  [[ -n "$baglanti_pid" ]] && kill "$baglanti_pid" 2>/dev/null
+  "$kok/araclar/demo/sunucu.sh" durdur "$ng"
+}
 "$kok/araclar/demo/sunucu.sh" durdur "$ng" 2>/dev/null || true
 rm -rf "$ng"
 "$kok/araclar/demo/sunucu.sh" baslat "$ng" "$agac" "$port"
-trap '"$kok/araclar/demo/sunucu.sh" durdur "$ng"' EXIT
+trap temizle EXIT
 adres=http://127.0.0.1:$port/launcher/v1/
 curl -sf "${adres}katalog.json" >/dev/null || olumcul "nginx yanıt vermiyor: $adres"
 
 # --- Measuring ------------------------------------------------------------------------------
-olcum=$is/olcum
-calisma=$is/calisma
+olcum=$is/olcum$ek
+calisma=$is/calisma$ek
 rm -rf "$olcum" "$calisma"
 mkdir -p "$olcum" "$calisma"
-declare -A sure bellek cpu getirilen yuk
+source "$kok/bench/olcum.sh"
+declare -A D  # every other figure of the report, by name
 
-# olc AD KOMUT...: runs the command under /usr/bin/time -v after a sync (nothing left dirty
-# by an earlier run competes for the disk) and keeps wall time, peak RSS, CPU time, the bytes
-# nginx sent meanwhile and the load average just before.
-olc() {
-  local ad=$1
-  shift
-  sync
-  local once
-  once=$(wc -l <"$erisim")
-  yuk[$ad]=$(cut -d' ' -f1 /proc/loadavg)
-  if ! /usr/bin/time -v -o "$olcum/$ad.zaman" "$@" >"$olcum/$ad.cikti" 2>"$olcum/$ad.hata"; then
-    tail -5 "$olcum/$ad.hata" >&2
-    olumcul "$ad başarısız (ayrıntı: $olcum/$ad.*)"
-  fi
-  sure[$ad]=$(awk -F': ' '/Elapsed \(wall clock\)/ {
-      n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' \
-    "$olcum/$ad.zaman")
-  bellek[$ad]=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$olcum/$ad.zaman")
-  cpu[$ad]=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {printf "%.2f", u + s}' \
-    "$olcum/$ad.zaman")
-  getirilen[$ad]=$(tail -n +$((once + 1)) "$erisim" | awk '{s += $10} END {print s + 0}')
-}
-
-# sec AD N: of the runs AD.1 .. AD.N, the fastest one's figures are kept under AD, with the
-# highest peak RSS of all of them. The machine is shared: the fastest of a few runs is the one
-# least disturbed by others, and runs of ours and of the peer alternate so that both see the
-# same spells of load.
-sec() {
-  local ad=$1 n=$2 i en="" m=0
-  for ((i = 1; i <= n; i++)); do
-    if [[ -z "$en" ]] || awk -v a="${sure[$ad.$i]}" -v b="${sure[$en]}" 'BEGIN {exit !(a < b)}'; then
-      en=$ad.$i
-    fi
-    m=$(awk -v a="$m" -v b="${bellek[$ad.$i]}" 'BEGIN {print (b > a ? b : a)}')
-  done
-  sure[$ad]=${sure[$en]} cpu[$ad]=${cpu[$en]} getirilen[$ad]=${getirilen[$en]} yuk[$ad]=${yuk[$en]}
-  bellek[$ad]=$m
-  tum_sureler[$ad]=$(for ((i = 1; i <= n; i++)); do printf '%s ' "${sure[$ad.$i]}"; done)
-}
-declare -A tum_sureler
-
-ayni_mi() {  # ayni_mi KAYNAK KURULUM: same files with the same bytes, .launcher aside
-  diff -rq --exclude=.launcher "$1" "$2" >/dev/null || olumcul "$2, $1 ile aynı değil"
-}
-
-# The file cache cannot be dropped here: every input is read once beforehand instead, so all
-# runs start equally warm, and the share resident in memory is printed.
-sicak_oran() {
-  find "$@" -type f -print0 | xargs -0 fincore -b -n -o RES,SIZE 2>/dev/null |
-    awk '{r += ($1 < $2 ? $1 : $2); s += $2} END {printf "%.0f", s ? 100 * r / s : 0}'
-}
-find "$agac" -type f -print0 | xargs -0 cat >/dev/null
+isit "$agac" "$veri/casync"
 
 ev=$calisma/ev
 # A HOME and XDG folders of the run's own, so the first install is a fresh one.
-kur=(env HOME="$ev" XDG_DATA_HOME="$ev/veri" XDG_CONFIG_HOME="$ev/ayar" XDG_CACHE_HOME="$ev/onbellek"
-  FQ_LAUNCHER_SUNUCU="$adres" "$build/oskan" kur)
+ortam=(env HOME="$ev" XDG_DATA_HOME="$ev/veri" XDG_CONFIG_HOME="$ev/ayar" XDG_CACHE_HOME="$ev/onbellek")
+kur=("${ortam[@]}" FQ_LAUNCHER_SUNUCU="$adres" "$build/oskan" kur)
 kurulum=$ev/veri/com.oskangames.client/Oyunlar/$oyun
+taze='{"oyun":"'$oyun'","onar":false}'
 
-surum_duyur 1
-sicak_agac=$(sicak_oran "$agac")
+surum_duyur "$agac" 1
+D[sicak_agac]=$(sicak_oran "$agac" "$veri/casync")
 bilgi "taze kurulum: saf boru hattı"
 olc saf bash "$kok/bench/saf_kurulum.sh" "$adres" "$oyun" 1 "$calisma/saf"
 ayni_mi "$veri/kaynak/1" "$calisma/saf"
@@ -193,15 +214,15 @@ for ((i = 1; i <= tekrar; i++)); do
   olc casync_taze.$i casync extract --store="${adres}casync/depo.castr" "${adres}casync/1.caidx" \
     "$calisma/casync1"
   rm -rf "$ev"
-  olc oskan_taze.$i "${kur[@]}" "{\"oyun\":\"$oyun\",\"onar\":false}"
+  olc oskan_taze.$i "${kur[@]}" "$taze"
 done
 sec casync_taze "$tekrar"
 sec oskan_taze "$tekrar"
 ayni_mi "$veri/kaynak/1" "$calisma/casync1"
 ayni_mi "$veri/kaynak/1" "$kurulum"
 
-surum_duyur 2
-sicak_tohum=$(sicak_oran "$calisma/casync1" "$kurulum")
+surum_duyur "$agac" 2
+D[sicak_tohum]=$(sicak_oran "$calisma/casync1" "$kurulum")
 bilgi "güncelleme: casync extract --seed"
 olc casync_guncelleme casync extract --store="${adres}casync/depo.castr" \
   --seed="$calisma/casync1" "${adres}casync/2.caidx" "$calisma/casync2"
@@ -209,105 +230,70 @@ ayni_mi "$veri/kaynak/2" "$calisma/casync2"
 rm -rf "$calisma/casync1" "$calisma/casync2"
 
 bilgi "güncelleme: oskan kur"
-olc oskan_guncelleme "${kur[@]}" "{\"oyun\":\"$oyun\",\"onar\":false}"
+olc oskan_guncelleme "${kur[@]}" "$taze"
 ayni_mi "$veri/kaynak/2" "$kurulum"
 
 bilgi "onarım: oskan kur (onar) ve sha256sum"
 for ((i = 1; i <= tekrar; i++)); do
-  olc oskan_onarim.$i "${kur[@]}" "{\"oyun\":\"$oyun\",\"onar\":true}"
+  olc oskan_onarim.$i "${kur[@]}" '{"oyun":"'$oyun'","onar":true}'
   olc sha256sum.$i bash -c 'find "$1" -type f ! -path "*/.launcher/*" -print0 | sort -z |
     xargs -0 sha256sum >/dev/null' _ "$kurulum"
 done
 sec oskan_onarim "$tekrar"
 sec sha256sum "$tekrar"
 ayni_mi "$veri/kaynak/2" "$kurulum"
-sicak_onarim=$(sicak_oran "$kurulum")
+D[sicak_onarim]=$(sicak_oran "$kurulum")
+
+# The chunks of each version, and those an update needs beyond the old version's.
+for s in 1 2; do parcalar "$agac/$oyun/macos/$s.json" >"$olcum/parca-$s"; done
+yeniler "$olcum/parca-1" "$olcum/parca-2" >"$olcum/parca-yeni"
+read -r "D[parca1]" _ "D[ort_z1]" < <(ozet "$olcum/parca-1")
+read -r "D[parca2]" _ "D[ort_z2]" < <(ozet "$olcum/parca-2")
 
 # --- The ceiling ---------------------------------------------------------------------------
 bilgi "tavan: openssl speed, zstd -b, yazma"
-sha_mbs=$(openssl speed -seconds 2 -bytes 1048576 -evp sha256 2>/dev/null |
+D[sha]=$(openssl speed -seconds 2 -bytes 1048576 -evp sha256 2>/dev/null |
   awk '$1 == "sha256" {sub(/k$/, "", $2); printf "%.0f", $2 / 1000}')
 en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 zstd_cikti=$(zstd -b3 -i2 "$en_buyuk" 2>&1 | tr '\r' '\n' | grep 'MB/s' | tail -1)
-zstd_ac_mbs=$(grep -o '[0-9.]* MB/s' <<<"$zstd_cikti" | tail -1 | cut -d' ' -f1)
-zstd_oran=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tr -d '(x)')
-sync
-rm -rf "$calisma/yazma"
-read -r yazma_bayt yazma_sure < <("$araclar/yazma_tavani" "$veri/kaynak/1" "$calisma/yazma")
-rm -rf "$calisma/yazma"
-yazma_mbs=$(awk -v b="$yazma_bayt" -v s="$yazma_sure" 'BEGIN {printf "%.0f", b / s / 1e6}')
-cekirdek=$(nproc)
+D[zstd]=$(grep -o '[0-9.]* MB/s' <<<"$zstd_cikti" | tail -1 | cut -d' ' -f1)
+D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tr -d '(x)')
+for n in 1 2; do
+  sync
+  rm -rf "$calisma/yazma"
+  read -r bayt saniye < <("$araclar/yazma_tavani" --yazici "$n" "$veri/kaynak/1" "$calisma/yazma")
+  rm -rf "$calisma/yazma"
+  D[yazma$n]=$(awk -v b="$bayt" -v s="$saniye" 'BEGIN {printf "%.0f", b / s / 1e6}')
+done
 
-# --- The table -------------------------------------------------------------------------------
-rapor=$is/sonuc.txt
+# --- Through the simulated link ------------------------------------------------------------
+if [[ "$baglanti_kipi" == 1 ]]; then
+  source "$kok/bench/baglanti.sh"
+  baglanti_calistir
+fi
+
+for ad in oskan_taze oskan_guncelleme b_oskan_taze b_oskan_guncelleme; do
+  if [[ -n "${secilen[$ad]:-}" ]]; then
+    read -r "D[ilk_indirilecek.$ad]" "D[son_indirilen.$ad]" < <(toplamlar "$ad")
+  fi
+done
+
+# --- The report -------------------------------------------------------------------------------
+D[cekirdek]=$(nproc) D[tur]=$derleme_turu D[tekrar]=$tekrar D[sekil]=$sekil
+D[duzenleme]=$duzenleme D[tohum]=$tohum D[boyut1]=$boyut1 D[boyut2]=$boyut2 D[dosya1]=$dosya1
+D[degisen]=${degisen:--}
 {
-  awk -v c="$cekirdek" -v sha="$sha_mbs" -v z="$zstd_ac_mbs" -v y="$yazma_mbs" \
-    -v b1="$boyut1" -v b2="$boyut2" -v d1="$dosya1" -v deg="$degisen" \
-    -v s_saf="${sure[saf]}" -v s_ct="${sure[casync_taze]}" -v s_ot="${sure[oskan_taze]}" \
-    -v s_cg="${sure[casync_guncelleme]}" -v s_og="${sure[oskan_guncelleme]}" \
-    -v s_oo="${sure[oskan_onarim]}" -v s_sha="${sure[sha256sum]}" \
-    -v m_saf="${bellek[saf]}" -v m_ct="${bellek[casync_taze]}" -v m_ot="${bellek[oskan_taze]}" \
-    -v m_cg="${bellek[casync_guncelleme]}" -v m_og="${bellek[oskan_guncelleme]}" \
-    -v m_oo="${bellek[oskan_onarim]}" -v m_sha="${bellek[sha256sum]}" \
-    -v c_saf="${cpu[saf]}" -v c_ct="${cpu[casync_taze]}" -v c_ot="${cpu[oskan_taze]}" \
-    -v c_cg="${cpu[casync_guncelleme]}" -v c_og="${cpu[oskan_guncelleme]}" \
-    -v c_oo="${cpu[oskan_onarim]}" -v c_sha="${cpu[sha256sum]}" \
-    -v g_saf="${getirilen[saf]}" -v g_ct="${getirilen[casync_taze]}" -v g_ot="${getirilen[oskan_taze]}" \
-    -v g_cg="${getirilen[casync_guncelleme]}" -v g_og="${getirilen[oskan_guncelleme]}" \
-    -v y_saf="${yuk[saf]}" -v y_ct="${yuk[casync_taze]}" -v y_ot="${yuk[oskan_taze]}" \
-    -v y_cg="${yuk[casync_guncelleme]}" -v y_og="${yuk[oskan_guncelleme]}" \
-    -v y_oo="${yuk[oskan_onarim]}" -v y_sha="${yuk[sha256sum]}" \
-    -v zor="$zstd_oran" -v sa="$sicak_agac" -v st="$sicak_tohum" -v so="$sicak_onarim" \
-    -v tur="$derleme_turu" -v n="$tekrar" '
-    function mb(x) { return x / 1e6 }
-    function satir(ad, s, m, c, g, y, b) {
-      printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s\n", ad, s, mb(b) / s, c, mb(g), m, y
-    }
-    function oran(ad, biz, es) { printf "  %-44s %6.2f\n", ad, biz / es }
-    BEGIN {
-      printf "Oskan Client install engine benchmark (%d cores, build %s)\n", c, tur
-      printf "Game: %.1f MB in %d files (v2: %.1f MB; %.1f MB changed)\n", mb(b1), d1, mb(b2), mb(deg)
-      printf "File cache: warm (read beforehand; resident: server tree %s%%, update seeds %s%%, repaired files %s%%)\n", sa, st, so
-      printf "Fresh installs and repair: fastest of %d runs each; update and naive pipeline: one run\n\n", n
-      printf "  %-26s %8s %9s %8s %10s %8s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load"
-      print "  fresh install"
-      satir("oskan kur", s_ot, m_ot, c_ot, g_ot, y_ot, b1)
-      satir("casync extract", s_ct, m_ct, c_ct, g_ct, y_ct, b1)
-      satir("naive curl|zstd|sha256sum", s_saf, m_saf, c_saf, g_saf, y_saf, b1)
-      print "  update (v1 -> v2)"
-      satir("oskan kur", s_og, m_og, c_og, g_og, y_og, b2)
-      satir("casync extract --seed", s_cg, m_cg, c_cg, g_cg, y_cg, b2)
-      print "  repair (all files hashed)"
-      printf "  %-26s %8.2f %9.0f %8.2f %10s %8.1f %6s\n", "oskan kur (onar)", s_oo, mb(b2) / s_oo, c_oo, "-", m_oo, y_oo
-      printf "  %-26s %8.2f %9.0f %8.2f %10s %8.1f %6s\n", "sha256sum", s_sha, mb(b2) / s_sha, c_sha, "-", m_sha, y_sha
-      print ""
-      print "  ratios ours/peer"
-      oran("fresh install wall, ours/casync", s_ot, s_ct)
-      oran("fresh install wall, ours/naive", s_ot, s_saf)
-      oran("update wall, ours/casync", s_og, s_cg)
-      oran("update bytes fetched, ours/casync", g_og, g_cg)
-      oran("repair speed, ours/sha256sum", s_sha, s_oo)
-      oran("peak RSS fresh install, ours/casync", m_ot, m_ct)
-      oran("peak RSS update, ours/casync", m_og, m_cg)
-      print ""
-      cpu_tavan = c * 1 / (1 / z + 2 / sha)
-      tavan = cpu_tavan < y ? cpu_tavan : y
-      print "  ceiling of this machine"
-      printf "  %-44s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
-      printf "  %-44s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", z, zor
-      printf "  %-44s %6.0f MB/s\n", "decompress + 2 x SHA-256 on " c " cores", cpu_tavan
-      printf "  %-44s %6.0f MB/s\n", "writing the game, fsync per file", y
-      printf "  %-44s %6.0f MB/s\n", "install ceiling (the lower of the two)", tavan
-      print ""
-      print "  targets"
-      printf "  %-44s %s (%.2fx)\n", "fresh install >= 1.5x as fast as casync", (s_ct / s_ot >= 1.5 ? "met" : "NOT met"), s_ct / s_ot
-      printf "  %-44s %s (%.0f of %.0f MB/s)\n", "fresh install >= half the ceiling", (mb(b1) / s_ot >= tavan / 2 ? "met" : "NOT met"), mb(b1) / s_ot, tavan / 2
-      printf "  %-44s %s (%.1f vs %.1f MB)\n", "update fetches <= casync", (g_og <= g_cg ? "met" : "NOT met"), mb(g_og), mb(g_cg)
-      printf "  %-44s %s (%.2f vs %.2f s)\n", "update faster than casync", (s_og < s_cg ? "met" : "NOT met"), s_og, s_cg
-      printf "  %-44s %s (%.0f%%)\n", "repair >= 90% of sha256sum speed", (s_sha / s_oo >= 0.9 ? "met" : "NOT met"), 100 * s_sha / s_oo
-      worst = m_ot; if (m_og > worst) worst = m_og; if (m_oo > worst) worst = m_oo
-      printf "  %-44s %s (%.1f MiB)\n", "peak RSS < 200 MiB", (worst < 200 ? "met" : "NOT met"), worst
-    }'
+  for k in "${!D[@]}"; do printf '%s\t%s\n' "$k" "${D[$k]}"; done
+  for k in "${!sure[@]}"; do
+    printf 'sure.%s\t%s\nbellek.%s\t%s\ncpu.%s\t%s\ngetirilen.%s\t%s\nparca_getirilen.%s\t%s\nyuk.%s\t%s\n' \
+      "$k" "${sure[$k]}" "$k" "${bellek[$k]}" "$k" "${cpu[$k]}" "$k" "${getirilen[$k]}" \
+      "$k" "${parca_getirilen[$k]}" "$k" "${yuk[$k]}"
+  done
+  for i in "${!ayarlar[@]}"; do printf 'ayar.%d.metin\t%s\n' "$i" "${ayarlar[$i]}"; done
+} >"$olcum/degerler"
+rapor=$is/sonuc$ek.txt
+{
+  awk -f "$kok/bench/rapor.awk" "$olcum/degerler"
   echo
   echo "  every run's wall time (s); the table shows the fastest:"
   for ad in oskan_taze casync_taze oskan_onarim sha256sum; do

@@ -1,28 +1,69 @@
 // yazma_tavani: how fast this machine writes a game's files with a flush after each one, the
 // disk side of the install ceiling. Every regular file under KAYNAK gets a file of the same
 // size under HEDEF, written in 1 MiB appends from memory and flushed with fsync before the
-// next one starts; prints "BAYT SANIYE".
-//   yazma_tavani KAYNAK HEDEF
+// writer takes its next file; prints "BAYT SANIYE".
+//   yazma_tavani [--yazici N] KAYNAK HEDEF
+// With --yazici N (default 1), N threads write side by side, each taking the next file in
+// name order as soon as its last one is flushed: the disk's limit when one file's flush
+// overlaps the next file's writes.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
+namespace {
+
+using Dosyalar = std::vector<std::pair<fs::path, uint64_t>>;
+
+// Writes the files the shared counter hands out until none are left; false on the first
+// failure (after printing it), which also stops the other writers.
+bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const std::vector<char>& tampon,
+         std::atomic<size_t>& sira, std::atomic<bool>& hata) {
+  for (size_t i; !hata && (i = sira.fetch_add(1)) < dosyalar.size();) {
+    const auto& [yol, boyut] = dosyalar[i];
+    fs::path p = hedef / yol;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool iyi = fd >= 0;
+    for (uint64_t kalan = boyut; iyi && kalan > 0;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kalan, tampon.size()));
+      ssize_t w = ::write(fd, tampon.data(), n);
+      iyi = w > 0;
+      if (iyi) kalan -= static_cast<uint64_t>(w);
+    }
+    iyi = iyi && ::fsync(fd) == 0;
+    if (!iyi) {
+      std::perror(p.c_str());
+      hata = true;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  return !hata;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "kullanım: yazma_tavani KAYNAK HEDEF\n");
+  int yazici = 1;
+  if (argc == 5 && std::strcmp(argv[1], "--yazici") == 0) {
+    yazici = std::atoi(argv[2]);
+    argv += 2, argc -= 2;
+  }
+  if (argc != 3 || yazici < 1 || yazici > 64) {
+    std::fprintf(stderr, "kullanım: yazma_tavani [--yazici N] KAYNAK HEDEF\n");
     return 2;
   }
-  std::vector<std::pair<fs::path, uint64_t>> dosyalar;
+  Dosyalar dosyalar;
   for (auto& e : fs::recursive_directory_iterator(argv[1])) {
     if (e.is_regular_file()) dosyalar.push_back({fs::relative(e.path(), argv[1]), e.file_size()});
   }
@@ -38,30 +79,25 @@ int main(int argc, char** argv) {
   fs::path hedef = argv[2];
   uint64_t toplam = 0;
   auto bas = std::chrono::steady_clock::now();
+  // Folders first, so the writers never race to make the same one.
   for (auto& [yol, boyut] : dosyalar) {
-    fs::path p = hedef / yol;
-    fs::create_directories(p.parent_path());
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      std::perror(p.c_str());
+    std::error_code h;
+    fs::create_directories((hedef / yol).parent_path(), h);
+    if (h) {
+      std::fprintf(stderr, "%s: %s\n", (hedef / yol).parent_path().c_str(), h.message().c_str());
       return 1;
     }
-    for (uint64_t kalan = boyut; kalan > 0;) {
-      size_t n = static_cast<size_t>(std::min<uint64_t>(kalan, tampon.size()));
-      ssize_t w = ::write(fd, tampon.data(), n);
-      if (w <= 0) {
-        std::perror(p.c_str());
-        return 1;
-      }
-      kalan -= static_cast<uint64_t>(w);
-    }
-    if (::fsync(fd) != 0) {
-      std::perror(p.c_str());
-      return 1;
-    }
-    ::close(fd);
     toplam += boyut;
   }
+  std::atomic<size_t> sira{0};
+  std::atomic<bool> hata{false};
+  std::vector<std::thread> yazicilar;
+  for (int i = 1; i < yazici; ++i) {
+    yazicilar.emplace_back([&] { yaz(dosyalar, hedef, tampon, sira, hata); });
+  }
+  yaz(dosyalar, hedef, tampon, sira, hata);
+  for (auto& t : yazicilar) t.join();
+  if (hata) return 1;
   double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - bas).count();
   std::printf("%llu %.3f\n", static_cast<unsigned long long>(toplam), sure);
   return 0;

@@ -1,0 +1,166 @@
+# The report of bench/calistir.sh, from the figures it gathered, one "NAME<TAB>VALUE" a line:
+# every run AD as sure.AD (wall s), bellek.AD (peak RSS MiB), cpu.AD (s), getirilen.AD (bytes
+# nginx sent), parca_getirilen.AD (of them, for chunk requests), yuk.AD (load average before);
+# the game, the ceiling, the driver's download totals, and in link mode the link runs' bounds
+# and the chunk-settings table.
+#   awk -f bench/rapor.awk DEGERLER
+BEGIN { FS = "\t" }
+{ d[$1] = $2 }
+
+function mb(x) { return x / 1e6 }
+function var(k) { return (k in d) && d[k] != "" }
+function oran(ad, biz, es) { printf "  %-44s %6.2f\n", ad, biz / es }
+function satir(etiket, ad, bayt) {
+  printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s\n", etiket, d["sure." ad],
+    mb(bayt) / d["sure." ad], d["cpu." ad], mb(d["getirilen." ad]), d["bellek." ad], d["yuk." ad]
+}
+function hedef(metin, tamam, ayrinti) {
+  printf "  %-52s %-8s %s\n", metin, (tamam ? "met" : "NOT met"), ayrinti
+}
+
+# One line of the download totals: the first total the driver announced and its last count,
+# against what nginx sent for chunks (the driver counts chunks; catalogs and manifests aside:
+# a large game's manifest outweighs a chunk) and in all, the difference (first total - chunks
+# sent) also in average compressed chunks of the manifest.
+function toplam(etiket, ad, ort_z,   ilk, fark) {
+  if (!var("ilk_indirilecek." ad)) return
+  ilk = d["ilk_indirilecek." ad]
+  if (ilk == "-") { printf "  %-22s %s\n", etiket, "no payload during its download (too short)"; return }
+  fark = ilk - d["parca_getirilen." ad]
+  printf "  %-22s %11.1f %11.1f %11.1f %11.1f %+11.1f %+8.1f\n", etiket, mb(ilk), mb(d["parca_getirilen." ad]),
+    mb(d["getirilen." ad]), mb(d["son_indirilen." ad]), mb(fark), fark / ort_z
+}
+
+# The update's first total against the bytes it fetched, as "met? figures", over the update
+# runs of ours that reported during their download (the local one, the link's).
+function ilk_toplam_hedefi(   ad, adlar, etiket, i, n, ilk, fark, sayi, tamam, metin) {
+  n = split("oskan_guncelleme b_oskan_guncelleme", adlar, " ")
+  split("local link", etiket, " ")
+  tamam = 1
+  for (i = 1; i <= n; i++) {
+    ad = adlar[i]
+    if (!var("ilk_indirilecek." ad) || d["ilk_indirilecek." ad] == "-") continue
+    ilk = d["ilk_indirilecek." ad]; sayi++
+    fark = ilk - d["parca_getirilen." ad]; if (fark < 0) fark = -fark
+    if (fark > d["ort_z2"]) tamam = 0
+    metin = metin sprintf("%s %.2f vs %.2f MB; ", etiket[i], mb(ilk), mb(d["parca_getirilen." ad]))
+  }
+  if (!sayi) return "0 (no update reported during its download)"
+  return tamam " (" metin sprintf("one chunk %.2f MB)", mb(d["ort_z2"]))
+}
+
+# One link run: wall time, bytes fetched, rate against the link's, and against the bound
+# that six requests in flight allow.
+function baglanti_satiri(etiket, ad, hiz,   s, g) {
+  s = d["sure." ad]; g = d["getirilen." ad]
+  printf "  %-24s %8.2f %10.1f %8.1f %7.0f%% %8.2f %7.0f%% %8.1f\n", etiket, s, mb(g), mb(g) / s,
+    100 * g / s / hiz, d["sinir." ad], 100 * d["sinir." ad] / s, d["bellek." ad]
+}
+
+END {
+  c = d["cekirdek"]; b1 = d["boyut1"]; b2 = d["boyut2"]
+  printf "Oskan Client install engine benchmark (%d cores, build %s)\n", c, d["tur"]
+  printf "Game shape %s: %.1f MB in %d files, seed %s, edits %s (v2: %.1f MB; %s MB changed)\n",
+    d["sekil"], mb(b1), d["dosya1"], d["tohum"], d["duzenleme"], mb(b2),
+    (d["degisen"] == "-" ? "-" : sprintf("%.1f", mb(d["degisen"])))
+  printf "Chunks: v1 %d averaging %.2f MB compressed, v2 %d averaging %.2f MB\n",
+    d["parca1"], mb(d["ort_z1"]), d["parca2"], mb(d["ort_z2"])
+  printf "File cache: warm (read beforehand; resident: server tree %s%%, update seeds %s%%, repaired files %s%%)\n",
+    d["sicak_agac"], d["sicak_tohum"], d["sicak_onarim"]
+  printf "Fresh installs and repair: fastest of %d runs each; update and naive pipeline: one run\n\n", d["tekrar"]
+
+  printf "  %-26s %8s %9s %8s %10s %8s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load"
+  print "  fresh install"
+  satir("oskan kur", "oskan_taze", b1)
+  satir("casync extract", "casync_taze", b1)
+  satir("naive curl|zstd|sha256sum", "saf", b1)
+  print "  update (v1 -> v2)"
+  satir("oskan kur", "oskan_guncelleme", b2)
+  satir("casync extract --seed", "casync_guncelleme", b2)
+  print "  repair (all files hashed)"
+  satir("oskan kur (onar)", "oskan_onarim", b2)
+  satir("sha256sum", "sha256sum", b2)
+  print ""
+  print "  ratios ours/peer"
+  oran("fresh install wall, ours/casync", d["sure.oskan_taze"], d["sure.casync_taze"])
+  oran("fresh install wall, ours/naive", d["sure.oskan_taze"], d["sure.saf"])
+  oran("update wall, ours/casync", d["sure.oskan_guncelleme"], d["sure.casync_guncelleme"])
+  oran("update bytes fetched, ours/casync", d["getirilen.oskan_guncelleme"], d["getirilen.casync_guncelleme"])
+  oran("repair speed, ours/sha256sum", d["sure.sha256sum"], d["sure.oskan_onarim"])
+  oran("peak RSS fresh install, ours/casync", d["bellek.oskan_taze"], d["bellek.casync_taze"])
+  oran("peak RSS update, ours/casync", d["bellek.oskan_guncelleme"], d["bellek.casync_guncelleme"])
+  print ""
+
+  print "  download totals (MB): the driver's first total against the chunk bytes nginx sent"
+  printf "  %-22s %11s %11s %11s %11s %11s %8s\n", "", "first total", "chunks sent", "all sent", "last count", "difference", "chunks"
+  toplam("fresh install", "oskan_taze", d["ort_z1"])
+  toplam("update", "oskan_guncelleme", d["ort_z2"])
+  toplam("link, fresh install", "b_oskan_taze", d["ort_z1"])
+  toplam("link, update", "b_oskan_guncelleme", d["ort_z2"])
+  print ""
+
+  sha = d["sha"]; ort_taze = mb(b1) / d["sure.oskan_taze"]
+  cpu_tavan = c / (1 / d["zstd"] + 2 / sha)
+  en_dusuk = cpu_tavan; ad_dusuk = "CPU"
+  if (d["yazma1"] < en_dusuk) { en_dusuk = d["yazma1"]; ad_dusuk = "one writer" }
+  if (d["yazma2"] < en_dusuk) { en_dusuk = d["yazma2"]; ad_dusuk = "two writers" }
+  print "  ceiling of this machine"
+  printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
+  printf "  %-50s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", d["zstd"], d["zstd_oran"]
+  printf "  %-50s %6.0f MB/s\n", "CPU: decompress + 2 x SHA-256 on " c " cores", cpu_tavan
+  printf "  %-50s %6.0f MB/s\n", "writing the game, fsync per file, one writer", d["yazma1"]
+  printf "  %-50s %6.0f MB/s\n", "writing the game, fsync per file, two writers", d["yazma2"]
+  printf "  %-50s %6.0f MB/s (%s)\n", "lowest ceiling", en_dusuk, ad_dusuk
+  printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
+  print ""
+
+  if (d["baglanti"]) {
+    hiz = d["mbit"] * 1e6 / 8
+    printf "  simulated link: %s ms round trip, %s Mbit/s each way (%.1f MB/s)\n", d["rtt_ms"], d["mbit"], mb(hiz)
+    printf "  %-24s %8s %10s %8s %8s %8s %8s %8s\n", "run", "wall s", "fetched MB", "MB/s", "of link", "bound s", "of bound", "RSS MiB"
+    baglanti_satiri("fresh install, oskan", "b_oskan_taze", hiz)
+    baglanti_satiri("fresh install, casync", "b_casync_taze", hiz)
+    baglanti_satiri("update, oskan", "b_oskan_guncelleme", hiz)
+    baglanti_satiri("update, casync --seed", "b_casync_guncelleme", hiz)
+    print "  (bound: every chunk one request costing a round trip plus its transfer, six in flight,"
+    print "  and never less than all the bytes at the link's rate)"
+    print ""
+    print "  publisher's chunk settings, through the link"
+    printf "  %-30s %7s %12s %11s %10s %10s\n", "setting", "chunks", "avg z MB", "update MB", "fresh s", "update s"
+    for (i = 0; ("ayar." i ".metin") in d; i++) {
+      if (d["ayar." i ".durum"] != "tamam") {
+        printf "  %-30s %s\n", d["ayar." i ".metin"], "desteklenmiyor"
+        continue
+      }
+      printf "  %-30s %7d %12.2f %11.1f %10.2f %10.2f\n", d["ayar." i ".metin"], d["ayar." i ".parca"],
+        mb(d["ayar." i ".ort_z"]), mb(d["getirilen.a" i "_guncelleme"]), d["sure.a" i "_taze"],
+        d["sure.a" i "_guncelleme"]
+    }
+    print ""
+  }
+
+  print "  goals"
+  s_ot = d["sure.oskan_taze"]; s_ct = d["sure.casync_taze"]
+  hedef("fresh install >= 2.5x as fast as casync", s_ct / s_ot >= 2.5, sprintf("(%.2fx)", s_ct / s_ot))
+  hedef("fresh install >= 75% of the lowest ceiling", ort_taze >= 0.75 * en_dusuk,
+    sprintf("(%.0f of %.0f MB/s: %.0f%%)", ort_taze, en_dusuk, 100 * ort_taze / en_dusuk))
+  onarim = mb(b2) / d["sure.oskan_onarim"]
+  hedef("repair >= 70% of the two-core SHA-256 rate", onarim >= 0.7 * 2 * sha,
+    sprintf("(%.0f of %.0f MB/s: %.0f%%)", onarim, 2 * sha, 100 * onarim / (2 * sha)))
+  g_og = d["getirilen.oskan_guncelleme"]; g_cg = d["getirilen.casync_guncelleme"]
+  hedef("update bytes fetched <= casync's with a seed", g_og <= g_cg, sprintf("(%.1f vs %.1f MB)", mb(g_og), mb(g_cg)))
+  sonuc = ilk_toplam_hedefi()
+  hedef("update: first total = chunk bytes fetched, +-1 chunk", substr(sonuc, 1, 1) == "1", substr(sonuc, 3))
+  if (d["baglanti"]) {
+    g = d["getirilen.b_oskan_taze"]; s = d["sure.b_oskan_taze"]
+    hedef("link: fresh install >= 70% of the link rate", g / s >= 0.7 * hiz,
+      sprintf("(%.1f of %.1f MB/s: %.0f%%)", mb(g) / s, mb(hiz), 100 * g / s / hiz))
+    hedef("link: fresh install >= 3x as fast as casync", d["sure.b_casync_taze"] / s >= 3,
+      sprintf("(%.2fx)", d["sure.b_casync_taze"] / s))
+    hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
+      sprintf("(%.1f vs %.1f MB)", mb(d["getirilen.b_oskan_guncelleme"]), mb(d["getirilen.b_casync_guncelleme"])))
+  }
+  en_cok = 0
+  for (k in d) if (k ~ /^bellek\.(oskan_|b_oskan_|a[0-9]+_)[a-z_]+$/ && d[k] + 0 > en_cok) { en_cok = d[k] + 0; en_cok_ad = substr(k, 8) }
+  hedef("peak RSS < 200 MiB in every run of ours", en_cok < 200, sprintf("(at most %.1f MiB, %s)", en_cok, en_cok_ad))
+}
