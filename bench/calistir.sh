@@ -40,6 +40,8 @@ ayarlar=(
   "--ortalama 1M"
   "--ortalama 2M --en-cok 8M"
   "--ortalama 4M --en-cok 16M"
+  "--hedef 1M"
+  "--hedef 2M"
 )
 
 kok=$(cd "$(dirname "$0")/.." && pwd)

@@ -109,12 +109,28 @@ Sonuc<void> yerel_manifesti_yaz(int kok, const Manifest& m) {
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Hata{dosya_hatasi(kBilgi, errno)};
   int hata = hepsini_yaz(fd, manifest_yaz(m));
+  if (hata == 0 && diske_indir(fd) != 0) hata = errno;
   if (::close(fd) != 0 && hata == 0 && errno != EINTR) hata = errno;
   if (hata == 0 && ::renameat(launcher, "manifest.json.tmp", launcher, "manifest.json") != 0) {
     hata = errno;
   }
   if (hata) return Hata{dosya_hatasi(kBilgi, hata)};
+  (void)diske_indir(launcher);
   return {};
+}
+
+// Makes the renames into `klasorler` durable, so the local manifest written after
+// them never names a version whose files a power cut could still take back.
+void klasorleri_diske_indir(int kok, const std::set<std::string_view>& klasorler) {
+  for (std::string_view k : klasorler) {
+    if (k.empty()) {
+      (void)diske_indir(kok);
+      continue;
+    }
+    UstKlasor u = ust_klasor(kok, std::string(k), Yurume::oku);
+    Tutamac klasor;
+    if (u && klasor_ac(u.klasor.fd(), u.ad, klasor) == 0) (void)diske_indir(klasor.fd());
+  }
 }
 
 }  // namespace
@@ -125,8 +141,14 @@ Sonuc<void> uygula(const IsGirdisi& is, const std::vector<size_t>& liste) {
   if (is.eski) {
     for (const Dosya& d : is.eski->dosyalar) eski.insert(d.yol);
   }
+  std::set<std::string_view> klasorler;
   for (size_t i : liste) {
     if (auto s = yerine_koy(is, is.yeni.dosyalar[i], eski); !s) return s;
+    // The file's folder and every folder above it: any of them may be new.
+    for (std::string_view k = ust_yol(is.yeni.dosyalar[i].yol); klasorler.insert(k).second;) {
+      if (k.empty()) break;
+      k = ust_yol(k);
+    }
   }
   for (const Dosya& d : is.yeni.dosyalar) {
     if (!d.calistirilabilir) continue;
@@ -139,6 +161,7 @@ Sonuc<void> uygula(const IsGirdisi& is, const std::vector<size_t>& liste) {
       if (!yeni.count(d.yol)) eskiyi_sil(kok, d.yol);
     }
   }
+  klasorleri_diske_indir(kok, klasorler);
   if (auto s = yerel_manifesti_yaz(kok, is.yeni); !s) return s;
   if (UstKlasor l = ust_klasor(kok, ".launcher/yeni", Yurume::oku)) agaci_sil(l.klasor.fd(), l.ad);
   return {};
