@@ -91,8 +91,8 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   for (size_t i : denetlenecek) toplam += dosyalar[i].boyut;
   ilerleme.denetlenecek = toplam;
 
-  // The files are hashed by one worker per core, each taking the next file in the list; the
-  // first failure in list order is the one reported.
+  // The files are hashed by one worker per core, each taking the next file; a failure stops
+  // both, and the first one in list order among the files hashed is reported.
   struct Ortak {
     std::atomic<size_t> siradaki{0};
     std::atomic<bool> durdu{false};
@@ -100,8 +100,15 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   };
   auto ortak = std::make_shared<Ortak>();
   ortak->sonuclar.resize(denetlenecek.size());
-  auto isci = [is, ortak, &denetlenecek] {
-    for (size_t k; !ortak->durdu && (k = ortak->siradaki++) < denetlenecek.size();) {
+  // Largest files first, so that no large file is left to one worker at the end.
+  std::vector<size_t> sira(denetlenecek.size());
+  for (size_t k = 0; k < sira.size(); ++k) sira[k] = k;
+  std::stable_sort(sira.begin(), sira.end(), [&](size_t x, size_t y) {
+    return dosyalar[denetlenecek[x]].boyut > dosyalar[denetlenecek[y]].boyut;
+  });
+  auto isci = [is, ortak, &denetlenecek, &sira] {
+    for (size_t j; !ortak->durdu && (j = ortak->siradaki++) < sira.size();) {
+      const size_t k = sira[j];
       auto ozet = dosyayi_ozetle(*is, is->yeni.dosyalar[denetlenecek[k]]);
       if (!ozet) ortak->durdu = true;
       ortak->sonuclar[k] = std::move(ozet);
@@ -120,7 +127,7 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
     std::vector<size_t> bozuk;
     for (size_t k = 0; k < denetlenecek.size(); ++k) {
       auto& ozet = ortak->sonuclar[k];
-      if (!ozet) continue;  // never reached: a worker stopped at an earlier failure
+      if (!ozet) continue;  // not reached: the workers stopped at a failure
       if (!*ozet) return std::move(*ozet).hatayi_al();
       if (**ozet != dosyalar[denetlenecek[k]].sha256) bozuk.push_back(denetlenecek[k]);
     }

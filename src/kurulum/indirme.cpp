@@ -319,7 +319,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   // Files whose last chunk is written are flushed and checked while the next files' chunks are
   // written: at most `kBitenDosya` at once, awaited in file order, so the first failure
   // reported is that of the earliest file, as when they ran one by one.
-  constexpr size_t kBitenDosya = 2;
+  constexpr size_t kBitenDosya = 8;
   using BitisKanali = asio::experimental::channel<void(asio::error_code, Sonuc<void>)>;
   std::deque<std::shared_ptr<BitisKanali>> bitenler;
   auto bitisi_bekle = [&]() -> Gorev<Sonuc<void>> {
@@ -387,7 +387,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       asio::co_spawn(
           yurutucu,
           [is, kanal, bitir = std::move(bitir)]() mutable -> Gorev<void> {
-            auto s = co_await is->calisma.engelle(std::move(bitir));
+            auto s = co_await is->calisma.diske(std::move(bitir));
             kanal->try_send(asio::error_code{}, std::move(s));
           },
           asio::detached);

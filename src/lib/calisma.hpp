@@ -1,6 +1,7 @@
 #pragma once
 // The asynchronous runtime: a worker pool for commands and jobs (C++20 coroutines on Asio),
-// a blocking pool for long file work, timers, and cancellation of abandoned tasks.
+// a blocking pool for long file work, a pool for waits on the disk, timers, and cancellation
+// of abandoned tasks.
 #include <asio.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <chrono>
@@ -31,6 +32,14 @@ class Calisma {
                           asio::use_awaitable);
   }
 
+  // Runs f on the pool for work that mostly waits on the disk (flushes), so that such waits
+  // never hold a thread the file work needs.
+  template <class F>
+  Gorev<std::invoke_result_t<F&>> diske(F&& f) {
+    return asio::co_spawn(disk_.get_executor(), cagir(std::decay_t<F>(std::forward<F>(f))),
+                          asio::use_awaitable);
+  }
+
   // Abandons queued work and joins every thread.
   void durdur();
 
@@ -47,6 +56,7 @@ class Calisma {
 
   asio::thread_pool isciler_;
   asio::thread_pool engelleyenler_;
+  asio::thread_pool disk_;
 };
 
 // Waits on the awaiting task's executor.

@@ -11,7 +11,9 @@
 namespace oskan {
 
 namespace {
-std::filesystem::path kayit_dosyasi() { return uygulama_veri_klasoru() / "kurulumlar.json"; }
+std::filesystem::path kayit_dosyasi() {
+  return uygulama_veri_klasoru() / "kurulumlar.json";
+}
 }  // namespace
 
 Kayitlar kayitlari_oku() {
@@ -21,7 +23,9 @@ Kayitlar kayitlari_oku() {
   if (!belge || !belge->deger.is_object()) return {};
   Kayitlar kayitlar;
   for (const auto& [oyun, deger] : belge->deger.items()) {
-    std::string yer = "/" + json_yer_parcasi(oyun);
+    // Built by appending: GCC 12 at -O3 warns falsely about "/" + a temporary string.
+    std::string yer = "/";
+    yer += json_yer_parcasi(oyun);
     // A game given twice is a damaged file: which of the two records is the true one cannot
     // be told.
     if (belge->yinelendi(yer) || !deger.is_object() || belge->yinelendi(yer + "/klasor") ||
