@@ -30,7 +30,7 @@ Kullanım:
   oskan-yayinla imzala --anahtar OZEL-ANAHTAR.pem BELGE...
       Her belgenin yanına imza belgesini (BELGE.sig) yazar.
   oskan-yayinla yayinla --anahtar OZEL-ANAHTAR.pem --sunucu AGAC --oyun KIMLIK --surum SURUM
-                       --kaynak KLASOR --calistir YOL [--ad "Oyunun Adı"] [--seviye 3]
+                       --kaynak KLASOR --calistir YOL [--ad "Oyunun Adı"] [--seviye 12]
                        [--en-az 256K] [--ortalama 1M] [--en-cok 4M] [--hedef 0]
                        [--uzerine-yaz]
       Oyunun bir sürümünü (macOS) sunucu ağacına yayınlar: KLASOR'deki her dosyayı içeriğe
@@ -41,7 +41,7 @@ Kullanım:
         KIMLIK, SURUM    harf, rakam, ".", "_", "-", "+"; harf ya da rakamla başlar
         --calistir YOL   oyunu başlatan dosyanın KLASOR'e göre yolu (ör. "Oyun.app")
         --ad AD          oyunun katalogdaki adı (yeni oyunda varsayılan: kimlik)
-        --seviye N       zstd seviyesi, 1..22 (varsayılan 3)
+        --seviye N       zstd seviyesi, 1..22 (varsayılan 12)
         --en-az, --ortalama, --en-cok BOYUT
                          parça boyutları; K, M ekleri (KiB, MiB) kabul edilir. Varsayılan
                          256K / 1M / 4M; yalnız ortalama verilirse en az = ortalama/4, en çok =

@@ -37,10 +37,10 @@ set -euo pipefail
 # The publisher's chunk settings of the link mode's table, one row each; a setting the
 # publisher refuses is printed as "desteklenmiyor".
 ayarlar=(
+  "--seviye 3"
   "--ortalama 1M"
   "--ortalama 2M --en-cok 8M"
   "--ortalama 4M --en-cok 16M"
-  "--hedef 1M"
   "--hedef 2M"
 )
 

@@ -26,7 +26,9 @@ struct YayinAyarlari {
   std::filesystem::path kaynak;  // the build folder
   std::string calistir;
   std::optional<std::string> ad;  // the game's name in the catalog
-  int seviye = 3;                 // zstd level
+  // zstd level: 12 makes downloads a few percent smaller than 3 does, costs only the
+  // publisher time, and decompresses as fast.
+  int seviye = 12;
   ParcaBoyutlari boyutlar;
   // A compressed size for chunks to aim at (0: none): files that compress well get their
   // bounds scaled up by a power of two, at most to 16 MiB.
