@@ -153,8 +153,10 @@ END {
   hedef("update: first total = chunk bytes fetched, +-1 chunk", substr(sonuc, 1, 1) == "1", substr(sonuc, 3))
   if (d["baglanti"]) {
     g = d["getirilen.b_oskan_taze"]; s = d["sure.b_oskan_taze"]
+    # The bound's own share of the link: six requests in flight cap what any run can reach.
     hedef("link: fresh install >= 70% of the link rate", g / s >= 0.7 * hiz,
-      sprintf("(%.1f of %.1f MB/s: %.0f%%)", mb(g) / s, mb(hiz), 100 * g / s / hiz))
+      sprintf("(%.1f of %.1f MB/s: %.0f%%; six requests in flight allow at most %.0f%%)",
+        mb(g) / s, mb(hiz), 100 * g / s / hiz, 100 * g / d["sinir.b_oskan_taze"] / hiz))
     hedef("link: fresh install >= 3x as fast as casync", d["sure.b_casync_taze"] / s >= 3,
       sprintf("(%.2fx)", d["sure.b_casync_taze"] / s))
     hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
