@@ -9,6 +9,7 @@ paketler=(
   libgtest-dev zstd openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth dbus-x11 xdg-utils imagemagick xdotool
   nginx
+  dpkg-dev file lintian
   clang libclang-rt-14-dev
 )
 
