@@ -1,5 +1,5 @@
 // oskan: runs one command of the launcher's command table without a window.
-//   oskan KOMUT [JSON-ARGUMENTS]
+//   oskan [--yeniden-deneme-ms N] KOMUT [JSON-ARGUMENTS]
 // The value goes to stdout as one line of JSON (exit 0); a command's failure text goes to
 // stderr (exit 1); a refused call (unknown command, bad arguments) to stderr (exit 2).
 // "kur" and "kurulum_ekle" (which starts a repair job) then wait for the job: every "is"
@@ -8,15 +8,22 @@
 // SIGINT and SIGTERM cancel kur cleanly at any point, while it prepares as while its job runs
 // (exit 3); any other command they stop at once with exit 128 + the signal's number (130,
 // 143), as a shell reports a program the signal ended.
+// --yeniden-deneme-ms N sets the base wait between the attempts of a chunk download in the job
+// (milliseconds, 0 to 600000; default 800, doubled per attempt up to 16x): tests and scripts
+// against a local server that fails on purpose shorten it.
 #include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <iostream>
 #include <thread>
+#include <variant>
 
 #include "ilerleme_satiri.hpp"
 #include "kabuk/cekirdek/acici.hpp"
@@ -89,31 +96,82 @@ constexpr const char* kDurduruldu = "İşlem durduruldu. Kaldığın yerden deva
 }
 
 int kullanim() {
-  std::cerr << "kullanım: oskan KOMUT [JSON-ARGÜMANLAR]\n"
+  std::cerr << "kullanım: oskan [--yeniden-deneme-ms N] KOMUT [JSON-ARGÜMANLAR]\n"
                "örnek:    oskan kur '{\"oyun\":\"fernquarry\",\"onar\":false}'\n";
   return 2;
+}
+
+// A whole number of milliseconds, up to ten minutes.
+const CLI::Validator kMilisaniye(
+    [](std::string& m) {
+      int64_t v = -1;
+      auto [son, hata] = std::from_chars(m.data(), m.data() + m.size(), v);
+      bool iyi = hata == std::errc() && son == m.data() + m.size() && v >= 0 && v <= 600000;
+      return iyi ? std::string() : "0 ile 600000 arası bir tam sayı ister: " + m;
+    },
+    "MS");
+
+// What the command line asks for.
+struct Istek {
+  std::string ad;
+  Json argumanlar = Json::object();
+  IsAyarlari is_ayarlari;
+};
+
+// The request, or the exit status when the line is answered already (help, refusal).
+std::variant<Istek, int> satiri_oku(int argc, char** argv) {
+  CLI::App uygulama("", "oskan");
+  uygulama.set_help_flag();
+  uygulama.allow_extras();
+  auto* yardim = uygulama.add_flag("-h,--help");
+  Istek istek;
+  std::string arguman_metni;
+  auto* komut = uygulama.add_option("KOMUT", istek.ad);
+  auto* arguman = uygulama.add_option("JSON-ARGUMANLAR", arguman_metni);
+  int64_t yeniden_deneme_ms = istek.is_ayarlari.yeniden_deneme_tabani.count();
+  uygulama.add_option("--yeniden-deneme-ms", yeniden_deneme_ms)->check(kMilisaniye);
+  try {
+    uygulama.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch&) {
+    // An option takes the next argument whatever it looks like: only the last one can miss it.
+    std::cerr << argv[argc - 1] << " bir değer ister\n";
+    return kullanim();
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "geçersiz seçenek: " << e.what() << "\n";
+    return kullanim();
+  }
+  if (yardim->count() > 0) {
+    kullanim();
+    return 0;
+  }
+  if (auto fazla = uygulama.remaining(); !fazla.empty()) {
+    std::cerr << (fazla.front().starts_with("-") ? "bilinmeyen seçenek: " : "fazla argüman: ")
+              << fazla.front() << "\n";
+    return kullanim();
+  }
+  if (komut->count() == 0) return kullanim();
+  istek.is_ayarlari.yeniden_deneme_tabani = std::chrono::milliseconds(yeniden_deneme_ms);
+  if (arguman->count() > 0) {
+    auto belge = json_oku(arguman_metni);
+    if (!belge || !belge->deger.is_object()) {
+      std::cerr << "arguments must be a JSON object"
+                << (belge ? std::string() : ": " + belge.hata()) << "\n";
+      return 2;
+    }
+    istek.argumanlar = std::move(belge->deger);
+  }
+  return istek;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   sunucu::imza_anahtarini_denetle();
-  if (argc < 2 || argc > 3) return kullanim();
-  std::string ad = argv[1];
-  if (ad == "--help" || ad == "-h") {
-    kullanim();
-    return 0;
-  }
-  Json argumanlar = Json::object();
-  if (argc == 3) {
-    auto belge = json_oku(argv[2]);
-    if (!belge || !belge->deger.is_object()) {
-      std::cerr << "arguments must be a JSON object"
-                << (belge ? std::string() : ": " + belge.hata()) << "\n";
-      return 2;
-    }
-    argumanlar = std::move(belge->deger);
-  }
+  auto satir = satiri_oku(argc, argv);
+  if (const int* kod = std::get_if<int>(&satir)) return *kod;
+  Istek& istek = std::get<Istek>(satir);
+  const std::string& ad = istek.ad;
+  const Json& argumanlar = istek.argumanlar;
 
   // SIGINT and SIGTERM are taken by one thread of ours; every other thread blocks them.
   sigset_t sinyaller;
@@ -132,7 +190,7 @@ int main(int argc, char** argv) {
   // kur and kurulum_ekle start a job and wait for it.
   const bool kur_mu = ad == "kur" || ad == "kurulum_ekle";
   SurucuKabugu kabuk(kur_mu && isatty(STDOUT_FILENO));
-  KomutTablosu tablo({durum, kabuk, calisma});
+  KomutTablosu tablo({durum, kabuk, calisma, istek.is_ayarlari});
 
   // A signal cancels the job (when there is one yet) and then ends every request of the
   // client, in flight or to come: no wait on a silent server outlives it, and whatever

@@ -6,7 +6,7 @@ set -euo pipefail
 paketler=(
   cmake ninja-build g++ pkg-config ca-certificates
   libcurl4-openssl-dev libssl-dev libzstd-dev nlohmann-json3-dev libasio-dev libicu-dev
-  libgtest-dev zstd openssl
+  libcli11-dev libgtest-dev zstd openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth dbus-x11 xdg-utils imagemagick xdotool
   nginx
   dpkg-dev file lintian

@@ -1,11 +1,10 @@
 // oskan-yayinla: the maker's tool for publishing to the launcher's content server.
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -68,62 +67,69 @@ int hata(const std::string& m) {
   return 1;
 }
 
-int anahtar_uret_komutu(const std::vector<std::string>& a) {
-  if (a.size() != 1) return hata("anahtar-uret tek bir dosya yolu ister");
+int anahtar_uret_komutu(const std::string& yol) {
   auto cift = yayinci::anahtar_uret();
   if (!cift) return hata(cift.hata());
   std::error_code h;
-  if (std::filesystem::exists(a[0], h)) return hata("dosya zaten var, üzerine yazılmaz: " + a[0]);
-  if (auto s = dosya_yaz(a[0], cift->ozel_pem); !s) return hata(a[0] + ": " + s.hata());
+  if (std::filesystem::exists(yol, h)) return hata("dosya zaten var, üzerine yazılmaz: " + yol);
+  if (auto s = dosya_yaz(yol, cift->ozel_pem); !s) return hata(yol + ": " + s.hata());
   std::filesystem::permissions(
-      a[0], std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, h);
+      yol, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, h);
   std::cout << cift->acik_metin << "\n";
   return 0;
 }
 
-int imzala_komutu(const std::vector<std::string>& a) {
-  if (a.size() < 3 || a[0] != "--anahtar")
-    return hata("kullanım: imzala --anahtar ANAHTAR BELGE...");
-  auto imzalayici = yayinci::Imzalayici::yukle(a[1]);
+int imzala_komutu(const std::string& anahtar, const std::vector<std::string>& belgeler) {
+  auto imzalayici = yayinci::Imzalayici::yukle(anahtar);
   if (!imzalayici) return hata(imzalayici.hata());
-  for (size_t i = 2; i < a.size(); ++i) {
-    auto belge = dosya_oku(a[i]);
-    if (!belge) return hata("okunamadı: " + a[i]);
-    if (auto s = dosya_yaz(a[i] + ".sig", imzalayici->imzala(*belge)); !s) {
-      return hata(a[i] + ".sig: " + s.hata());
+  for (const auto& belge_yolu : belgeler) {
+    auto belge = dosya_oku(belge_yolu);
+    if (!belge) return hata("okunamadı: " + belge_yolu);
+    if (auto s = dosya_yaz(belge_yolu + ".sig", imzalayici->imzala(*belge)); !s) {
+      return hata(belge_yolu + ".sig: " + s.hata());
     }
   }
   return 0;
 }
 
-// "--ad deger" pairs and the flags the command knows; anything else is refused.
-struct Secenekler {
-  std::map<std::string, std::string> degerler;
-  std::set<std::string> bayraklar;
-  const std::string* al(const std::string& ad) const {
-    auto it = degerler.find(ad);
-    return it == degerler.end() ? nullptr : &it->second;
-  }
-};
-
-Sonuc<Secenekler> secenekleri_oku(const std::vector<std::string>& a,
-                                  const std::set<std::string>& degerli,
-                                  const std::set<std::string>& bayrakli) {
-  Secenekler s;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (bayrakli.count(a[i])) {
-      s.bayraklar.insert(a[i]);
-    } else if (degerli.count(a[i])) {
-      if (i + 1 >= a.size()) return Hata{a[i] + " bir değer ister"};
-      if (s.degerler.count(a[i])) return Hata{a[i] + " iki kez verildi"};
-      s.degerler[a[i]] = a[i + 1];
-      ++i;
-    } else {
-      return Hata{"bilinmeyen seçenek: " + a[i] + " (bkz. oskan-yayinla --help)"};
+// A subcommand's options as CLI11 reads them: every value as text, flags any number of times.
+// What CLI11 lets through (an unknown argument, a value option given twice) is refused by
+// kabul() in the tool's words.
+class Secenekler {
+ public:
+  Secenekler(CLI::App& uygulama, const std::string& komut, std::vector<std::string> degerli,
+             const std::vector<std::string>& bayrakli = {})
+      : komut_(uygulama.add_subcommand(komut)), degerli_(std::move(degerli)) {
+    for (const auto& ad : degerli_) {
+      komut_->add_option(ad)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
+    for (const auto& ad : bayrakli) komut_->add_flag(ad);
   }
-  return s;
-}
+
+  CLI::App* komut() const { return komut_; }
+  explicit operator bool() const { return komut_->parsed(); }
+
+  // The value of an option, or null when it was not given.
+  const std::string* al(const std::string& ad) const {
+    const auto& r = komut_->get_option(ad)->results();
+    return r.empty() ? nullptr : &r.front();
+  }
+  bool var(const std::string& ad) const { return komut_->get_option(ad)->count() > 0; }
+
+  Sonuc<void> kabul() const {
+    if (auto fazla = komut_->remaining(); !fazla.empty()) {
+      return Hata{"bilinmeyen seçenek: " + fazla.front() + " (bkz. oskan-yayinla --help)"};
+    }
+    for (const auto& ad : degerli_) {
+      if (komut_->get_option(ad)->count() > 1) return Hata{ad + " iki kez verildi"};
+    }
+    return {};
+  }
+
+ private:
+  CLI::App* komut_;
+  std::vector<std::string> degerli_;
+};
 
 // "1048576", "256K", "1M", "4MiB"; K and M are binary.
 std::optional<size_t> boyut_coz(const std::string& m) {
@@ -165,15 +171,11 @@ std::string bayt_metni(uint64_t b) {
   return t;
 }
 
-int yayinla_komutu(const std::vector<std::string>& a) {
-  auto s = secenekleri_oku(a,
-                           {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir",
-                            "--ad", "--seviye", "--en-az", "--ortalama", "--en-cok", "--hedef"},
-                           {"--uzerine-yaz"});
-  if (!s) return hata(s.hata());
+int yayinla_komutu(const Secenekler& s) {
+  if (auto k = s.kabul(); !k) return hata(k.hata());
   std::vector<std::string> eksik;
   for (const char* ad : {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir"}) {
-    if (!s->al(ad)) eksik.push_back(ad);
+    if (!s.al(ad)) eksik.push_back(ad);
   }
   if (!eksik.empty()) {
     std::string m = "yayinla için eksik seçenek:";
@@ -181,14 +183,14 @@ int yayinla_komutu(const std::vector<std::string>& a) {
     return hata(m);
   }
   yayinci::YayinAyarlari y;
-  y.sunucu = *s->al("--sunucu");
-  y.oyun = *s->al("--oyun");
-  y.surum = *s->al("--surum");
-  y.kaynak = *s->al("--kaynak");
-  y.calistir = *s->al("--calistir");
-  if (const auto* ad = s->al("--ad")) y.ad = *ad;
-  y.uzerine_yaz = s->bayraklar.count("--uzerine-yaz") != 0;
-  if (const auto* v = s->al("--seviye")) {
+  y.sunucu = *s.al("--sunucu");
+  y.oyun = *s.al("--oyun");
+  y.surum = *s.al("--surum");
+  y.kaynak = *s.al("--kaynak");
+  y.calistir = *s.al("--calistir");
+  if (const auto* ad = s.al("--ad")) y.ad = *ad;
+  y.uzerine_yaz = s.var("--uzerine-yaz");
+  if (const auto* v = s.al("--seviye")) {
     try {
       size_t son = 0;
       y.seviye = std::stoi(*v, &son);
@@ -200,7 +202,7 @@ int yayinla_komutu(const std::vector<std::string>& a) {
   std::optional<size_t> en_az, ortalama, en_cok, hedef_z;
   for (auto [ad, hedef] : {std::pair{"--en-az", &en_az}, std::pair{"--ortalama", &ortalama},
                            std::pair{"--en-cok", &en_cok}, std::pair{"--hedef", &hedef_z}}) {
-    if (const auto* v = s->al(ad)) {
+    if (const auto* v = s.al(ad)) {
       *hedef = boyut_coz(*v);
       if (!*hedef) return hata(std::string(ad) + " bir boyut ister (ör. 256K, 1M): " + *v);
     }
@@ -210,7 +212,7 @@ int yayinla_komutu(const std::vector<std::string>& a) {
   y.boyutlar.en_cok = en_cok.value_or(std::min<size_t>(y.boyutlar.ortalama * 4, kEnBuyukParca));
   y.hedef = hedef_z.value_or(y.hedef);
 
-  auto imzalayici = yayinci::Imzalayici::yukle(*s->al("--anahtar"));
+  auto imzalayici = yayinci::Imzalayici::yukle(*s.al("--anahtar"));
   if (!imzalayici) return hata(imzalayici.hata());
 
   auto baslangic = std::chrono::steady_clock::now();
@@ -232,17 +234,16 @@ int yayinla_komutu(const std::vector<std::string>& a) {
   return 0;
 }
 
-int denetle_komutu(const std::vector<std::string>& a) {
-  auto s = secenekleri_oku(a, {"--sunucu", "--anahtar-acik"}, {});
-  if (!s) return hata(s.hata());
-  if (!s->al("--sunucu")) return hata("denetle için eksik seçenek: --sunucu");
-  std::filesystem::path agac = *s->al("--sunucu");
+int denetle_komutu(const Secenekler& s) {
+  if (auto k = s.kabul(); !k) return hata(k.hata());
+  if (!s.al("--sunucu")) return hata("denetle için eksik seçenek: --sunucu");
+  std::filesystem::path agac = *s.al("--sunucu");
   std::error_code ec;
   if (!std::filesystem::is_directory(agac, ec)) {
     return hata("sunucu ağacı yok ya da bir klasör değil: " + agac.string());
   }
   sunucu::AcikAnahtar anahtar = sunucu::imza_anahtari();
-  if (const auto* metin = s->al("--anahtar-acik")) {
+  if (const auto* metin = s.al("--anahtar-acik")) {
     auto k = sunucu::anahtar_coz(*metin);
     if (!k) return hata("--anahtar-acik geçersiz: " + k.hata());
     anahtar = *k;
@@ -262,17 +263,65 @@ int denetle_komutu(const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.empty() || a[0] == "--help" || a[0] == "-h" || a[0] == "yardim") {
+  if (argc < 2) {
     std::cout << kYardim;
-    return a.empty() ? 2 : 0;
+    return 2;
   }
-  std::string komut = a[0];
-  a.erase(a.begin());
-  if (komut == "anahtar-uret") return anahtar_uret_komutu(a);
-  if (komut == "imzala") return imzala_komutu(a);
-  if (komut == "yayinla") return yayinla_komutu(a);
-  if (komut == "denetle") return denetle_komutu(a);
+  CLI::App uygulama("", "oskan-yayinla");
+  // The help is the Turkish text above; subcommands inherit "no help flag" and "keep unknown
+  // arguments", and a second subcommand name on a line is an argument like any other.
+  uygulama.set_help_flag();
+  uygulama.allow_extras();
+  uygulama.require_subcommand(0, 1);
+  auto* yardim = uygulama.add_flag("-h,--help");
+  auto* yardim_komutu = uygulama.add_subcommand("yardim");
+  std::vector<std::string> yollar, belgeler;
+  auto* uret = uygulama.add_subcommand("anahtar-uret");
+  uret->add_option("YOL", yollar);
+  Secenekler imzala(uygulama, "imzala", {"--anahtar"});
+  imzala.komut()->add_option("BELGE", belgeler);
+  Secenekler yayinla(uygulama, "yayinla",
+                     {"--anahtar", "--sunucu", "--oyun", "--surum", "--kaynak", "--calistir",
+                      "--ad", "--seviye", "--en-az", "--ortalama", "--en-cok", "--hedef"},
+                     {"--uzerine-yaz"});
+  Secenekler denetle(uygulama, "denetle", {"--sunucu", "--anahtar-acik"});
+
+  std::optional<std::string> ayristirma;
+  try {
+    uygulama.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch&) {
+    // Every option takes the next argument, whatever it looks like: only the last one can be
+    // left without its value.
+    ayristirma = std::string(argv[argc - 1]) + " bir değer ister";
+  } catch (const CLI::ParseError& e) {
+    ayristirma = std::string("geçersiz seçenek: ") + e.what() + " (bkz. oskan-yayinla --help)";
+  }
+
+  if (yardim->count() > 0 || *yardim_komutu) {
+    std::cout << kYardim;
+    return 0;
+  }
+  // An unknown word before the subcommand is an unknown command.
+  if (!uygulama.remaining().empty()) {
+    std::cerr << kYardim;
+    return 2;
+  }
+  if (*uret) {
+    if (ayristirma || yollar.size() != 1 || !uret->remaining().empty()) {
+      return hata("anahtar-uret tek bir dosya yolu ister");
+    }
+    return anahtar_uret_komutu(yollar[0]);
+  }
+  if (imzala) {
+    const auto* anahtar = imzala.al("--anahtar");
+    if (ayristirma || !imzala.kabul() || !anahtar || belgeler.empty()) {
+      return hata("kullanım: imzala --anahtar ANAHTAR BELGE...");
+    }
+    return imzala_komutu(*anahtar, belgeler);
+  }
+  if ((yayinla || denetle) && ayristirma) return hata(*ayristirma);
+  if (yayinla) return yayinla_komutu(yayinla);
+  if (denetle) return denetle_komutu(denetle);
   std::cerr << kYardim;
   return 2;
 }

@@ -34,7 +34,7 @@ class AdresTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gelistirme_imzalayicisi()) GTEST_SKIP() << "built with a maker's key";
-    o.durum.yeniden_deneme_tabani = 1ms;
+    o.tablo.baglam().is_ayarlari.yeniden_deneme_tabani = 1ms;
     // Only well-formed requests are served: a raw space or non-ASCII byte in the request
     // line is a client fault and gets 400.
     o.sunucu.isleyici([this](const std::string& yol) -> std::optional<TestYaniti> {

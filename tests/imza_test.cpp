@@ -149,4 +149,47 @@ TEST(YayinAraci, AnahtarUretirVeImzalar) {
   EXPECT_NE(yardim.cikti.find("anahtar-uret"), std::string::npos);
 }
 
+// The command line: help and unknown commands (exit 2), then each command's refusals in its
+// own words (exit 1), before anything is read or written.
+TEST(YayinAraci, KomutSatiriniDenetler) {
+  GeciciKlasor k;
+  const std::string agac = k.yol().string(), belge = (k / "belge.json").string();
+  yaz(belge, "{}");
+  struct Durum {
+    std::vector<std::string> arg;
+    int cikis;
+    std::string beklenen;  // on stdout for the help, on stderr otherwise
+  };
+  const Durum tablo[] = {
+      {{}, 2, "Kullanım:"},
+      {{"yardim"}, 0, "Kullanım:"},
+      {{"-h"}, 0, "Kullanım:"},
+      {{"yayimla"}, 2, "Kullanım:"},
+      {{"bilinmez", "denetle", "--sunucu", agac}, 2, "Kullanım:"},
+      {{"anahtar-uret"}, 1, "anahtar-uret tek bir dosya yolu ister"},
+      {{"anahtar-uret", "a.pem", "b.pem"}, 1, "anahtar-uret tek bir dosya yolu ister"},
+      {{"imzala", "--anahtar"}, 1, "kullanım: imzala --anahtar ANAHTAR BELGE..."},
+      {{"imzala", belge}, 1, "kullanım: imzala"},
+      {{"imzala", "--anahtar", "a.pem", "--x", belge}, 1, "kullanım: imzala"},
+      {{"denetle"}, 1, "denetle için eksik seçenek: --sunucu"},
+      {{"denetle", "--sunucu"}, 1, "oskan-yayinla: --sunucu bir değer ister"},
+      {{"denetle", "--sunucu", agac, "--sunucu", agac}, 1, "--sunucu iki kez verildi"},
+      {{"denetle", "--sunucu", agac, "--bilinmeyen", "x"}, 1, "bilinmeyen seçenek: --bilinmeyen"},
+      {{"denetle", "--help"}, 1, "bilinmeyen seçenek: --help"},
+      {{"denetle", "--sunucu", agac, "yayinla"}, 1, "bilinmeyen seçenek: yayinla"},
+      {{"yayinla", "--oyun", "x", "--uzerine-yaz"},
+       1,
+       "yayinla için eksik seçenek: --anahtar --sunucu --surum --kaynak --calistir"},
+  };
+  for (const auto& d : tablo) {
+    auto r = surec(OSKAN_YAYINLA, d.arg);
+    SCOPED_TRACE(d.arg.empty() ? "(none)" : d.arg[0] + " … " + d.arg.back());
+    EXPECT_EQ(r.cikis, d.cikis) << r.hata;
+    EXPECT_NE((d.cikis == 0 || d.arg.empty() ? r.cikti : r.hata).find(d.beklenen),
+              std::string::npos)
+        << r.cikti << r.hata;
+  }
+  EXPECT_FALSE(std::filesystem::exists(k / "belge.json.sig"));
+}
+
 }  // namespace

@@ -104,13 +104,29 @@ TEST(Surucu, CikisKodlariVeCiktilar) {
   EXPECT_EQ(h.cikti, "");
   EXPECT_EQ(h.hata, "Geçerli bir klasör seç.\n");
 
+  // The retry wait is an option of the driver, anywhere on the line.
+  auto y = surucu({"baslangic", "--yeniden-deneme-ms", "1"}, ortam);
+  EXPECT_EQ(y.cikis, 0) << y.hata;
+  EXPECT_EQ(y.cikti, b.cikti);
+
   for (std::vector<std::string> arg : std::vector<std::vector<std::string>>{
-           {"Kur"}, {"kur", R"({"oyun":"x"})"}, {"iptal", "[]"}, {"iptal", "{bozuk"}, {}}) {
+           {"Kur"},
+           {"kur", R"({"oyun":"x"})"},
+           {"iptal", "[]"},
+           {"iptal", "{bozuk"},
+           {},
+           {"baslangic", "{}", "fazla"},
+           {"baslangic", "--yeniden-deneme-ms"},
+           {"--yeniden-deneme-ms", "-5", "baslangic"},
+           {"--yeniden-deneme-ms", "1s", "baslangic"}}) {
     auto r = surucu(arg, ortam);
     EXPECT_EQ(r.cikis, 2) << (arg.empty() ? "" : arg[0]);
     EXPECT_FALSE(r.hata.empty());
     EXPECT_EQ(r.cikti, "");
   }
+  auto u = surucu({"--bilinmeyen", "baslangic"}, ortam);
+  EXPECT_EQ(u.cikis, 2);
+  EXPECT_EQ(u.hata.rfind("bilinmeyen seçenek: --bilinmeyen\n", 0), 0u) << u.hata;
 }
 
 }  // namespace

@@ -392,6 +392,8 @@ TEST_F(YayinTest, HataliGirdiReddedilirHicbirSeyYazilmaz) {
       {"chunks over 64 MiB", nullptr, {"--en-cok", "65M", "--surum", "2.0"}, "64 MiB"},
       {"minimum above average", nullptr, {"--en-az", "2M", "--surum", "2.0"}, "ortalamadan"},
       {"zstd level", nullptr, {"--seviye", "0", "--surum", "2.0"}, "zstd seviyesi"},
+      {"level not a number", nullptr, {"--seviye", "12x"}, "--seviye bir tam sayı ister: 12x"},
+      {"size not a size", nullptr, {"--ortalama", "1G"}, "--ortalama bir boyut ister"},
       {"catalog not JSON",
        [](const fs::path&, const fs::path& ag) { yaz(ag / "katalog.json", "{oyunlar"); },
        {"--surum", "2.0"},

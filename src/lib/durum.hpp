@@ -3,7 +3,6 @@
 // the file lock. The two are never held together; the registry's mutex is never held across
 // I/O, the file lock exactly across one re-read, change and write of a state file.
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,10 +42,6 @@ class Durum {
     DosyaKilidi surecler_arasi;
   };
   Sonuc<DosyaKilitleri> dosya_kilidi_al();
-
-  // Base of the waits between attempts of a chunk download (doubled per attempt, up to 16x).
-  // Tests shorten it.
-  std::chrono::milliseconds yeniden_deneme_tabani{800};
 
   // The download speed limit shared by every job of the process.
   HizSiniri& hiz() { return hiz_; }

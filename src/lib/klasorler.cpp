@@ -3,9 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "lib/olumcul.hpp"
 
 namespace oskan {
 
@@ -30,12 +31,6 @@ std::optional<fs::path> xdg(const char* ad) {
   const char* d = std::getenv(ad);
   if (d && *d == '/') return fs::path(d);
   return std::nullopt;
-}
-
-[[noreturn]] void olumcul(const char* metin) {
-  std::fprintf(stderr, "%s\n", metin);
-  std::fflush(stderr);
-  std::_Exit(70);
 }
 
 }  // namespace

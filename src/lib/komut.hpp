@@ -1,5 +1,7 @@
 #pragma once
 // What every command receives, and the commands themselves.
+#include <chrono>
+
 #include "kabuk/kabuk.hpp"
 #include "lib/calisma.hpp"
 #include "lib/durum.hpp"
@@ -8,10 +10,17 @@
 
 namespace oskan {
 
+// The tunables of the install jobs the commands start; the defaults are the product's.
+struct IsAyarlari {
+  // Base of the waits between attempts of a chunk download (doubled per attempt, up to 16x).
+  std::chrono::milliseconds yeniden_deneme_tabani{800};
+};
+
 struct Baglam {
   Durum& durum;
   Kabuk& kabuk;
   Calisma& calisma;
+  IsAyarlari is_ayarlari{};
 };
 
 // Commands on a background worker.

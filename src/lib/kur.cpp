@@ -99,7 +99,7 @@ Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bo
       .calisma = b.calisma,
       .istemci = b.durum.istemci_paylas(),
       .sunucu = sunucu::sunucu_adresi(),
-      .bekleme_tabani = b.durum.yeniden_deneme_tabani,
+      .bekleme_tabani = b.is_ayarlari.yeniden_deneme_tabani,
       .hiz = &b.durum.hiz(),
   });
 }

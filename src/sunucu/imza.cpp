@@ -3,11 +3,10 @@
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "lib/metin.hpp"
+#include "lib/olumcul.hpp"
 
 namespace oskan::sunucu {
 
@@ -68,12 +67,6 @@ bool egri_noktasi_mi(const AcikAnahtar& a) {
   BN_rshift1(us.get(), us.get());
   BN_mod_exp(t.get(), x2.get(), us.get(), p.get(), ctx.get());
   return BN_is_one(t.get());
-}
-
-[[noreturn]] void olumcul(const std::string& metin) {
-  std::fprintf(stderr, "%s\n", metin.c_str());
-  std::fflush(stderr);
-  std::_Exit(70);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class KurulumTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gelistirme_imzalayicisi()) GTEST_SKIP() << "built with a maker's key";
-    o.durum.yeniden_deneme_tabani = std::chrono::milliseconds(1);
+    o.tablo.baglam().is_ayarlari.yeniden_deneme_tabani = std::chrono::milliseconds(1);
   }
 
   std::filesystem::path agac() const { return o.sunucu_klasoru(); }

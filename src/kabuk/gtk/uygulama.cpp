@@ -11,18 +11,13 @@
 #include "kabuk/gtk/perde.hpp"
 #include "lib/klasorler.hpp"
 #include "lib/komut_tablosu.hpp"
+#include "lib/olumcul.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "sunucu/imza.hpp"
 
 namespace oskan::kabuk {
 
 namespace {
-
-[[noreturn]] void olumcul(const std::string& metin) {
-  std::fprintf(stderr, "%s\n", metin.c_str());
-  std::fflush(stderr);
-  std::_Exit(70);
-}
 
 // Every start, the first included, arrives here on the primary instance, with the starting
 // process's arguments and working directory, which the launcher does not use.
