@@ -35,8 +35,8 @@ Sonuc<void> klasorleri_ac(IsGirdisi& is) {
 
 // Whether the file is in place: a regular file of its listed size, reached without links. A
 // link on the way is an error of its own.
-Sonuc<bool> yerinde_mi(const IsGirdisi& is, const Dosya& d) {
-  UstKlasor u = ust_klasor(is.kok->fd(), d.yol, Yurume::oku);
+Sonuc<bool> yerinde_mi(UstKlasorBellegi& bellek, const Dosya& d) {
+  const UstKlasor& u = bellek.bul(d.yol);
   if (!u) {
     if (u.hata_no == ELOOP) return Hata{yol_hatasi("", u)};
     return false;
@@ -46,9 +46,9 @@ Sonuc<bool> yerinde_mi(const IsGirdisi& is, const Dosya& d) {
          S_ISREG(bilgi.st_mode) && static_cast<uint64_t>(bilgi.st_size) == d.boyut;
 }
 
-Sonuc<std::string> dosyayi_ozetle(const IsGirdisi& is, const Dosya& d) {
+Sonuc<std::string> dosyayi_ozetle(const IsGirdisi& is, UstKlasorBellegi& bellek, const Dosya& d) {
   constexpr const char* kBaglam = "Dosya okunamadı";
-  UstKlasor u = ust_klasor(is.kok->fd(), d.yol, Yurume::oku);
+  const UstKlasor& u = bellek.bul(d.yol);
   if (!u) return Hata{yol_hatasi(kBaglam, u)};
   Tutamac fd;
   if (int h = dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd)) {
@@ -73,9 +73,10 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
 
   std::vector<size_t> indirilecek, denetlenecek;
   const auto& dosyalar = is->yeni.dosyalar;
+  UstKlasorBellegi bellek(is->kok->fd(), Yurume::oku);
   for (size_t i = 0; i < dosyalar.size(); ++i) {
     const Dosya& d = dosyalar[i];
-    auto yerinde = yerinde_mi(*is, d);
+    auto yerinde = yerinde_mi(bellek, d);
     if (!yerinde) co_return std::move(yerinde).hatayi_al();
     if (!*yerinde) {
       indirilecek.push_back(i);
@@ -100,16 +101,20 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   };
   auto ortak = std::make_shared<Ortak>();
   ortak->sonuclar.resize(denetlenecek.size());
-  // Largest files first, so that no large file is left to one worker at the end.
+  // Large files first, largest first, so that none is left to one worker at the end; the
+  // rest in list order, which keeps the files of a folder together.
+  constexpr uint64_t kBuyuk = 8 << 20;
   std::vector<size_t> sira(denetlenecek.size());
   for (size_t k = 0; k < sira.size(); ++k) sira[k] = k;
   std::stable_sort(sira.begin(), sira.end(), [&](size_t x, size_t y) {
-    return dosyalar[denetlenecek[x]].boyut > dosyalar[denetlenecek[y]].boyut;
+    uint64_t a = dosyalar[denetlenecek[x]].boyut, b = dosyalar[denetlenecek[y]].boyut;
+    return (a >= kBuyuk ? a : 0) > (b >= kBuyuk ? b : 0);
   });
   auto isci = [is, ortak, &denetlenecek, &sira] {
+    UstKlasorBellegi bellek(is->kok->fd(), Yurume::oku);
     for (size_t j; !ortak->durdu && (j = ortak->siradaki++) < sira.size();) {
       const size_t k = sira[j];
-      auto ozet = dosyayi_ozetle(*is, is->yeni.dosyalar[denetlenecek[k]]);
+      auto ozet = dosyayi_ozetle(*is, bellek, is->yeni.dosyalar[denetlenecek[k]]);
       if (!ozet) ortak->durdu = true;
       ortak->sonuclar[k] = std::move(ozet);
     }

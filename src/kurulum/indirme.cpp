@@ -27,6 +27,8 @@ namespace oskan {
 namespace {
 
 constexpr const char* kYazilamadi = "Dosya yazılamadı";
+// Chunks from this size on are written and hashed on two threads at once.
+constexpr size_t kYanYanaParca = 256 << 10;
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
 
 // A file of the staging folder, opened with `bayraklar`. The staging folder holds only regular
@@ -350,7 +352,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     const ParcaOgesi& oge = ogeler[tuketilen];
     const Dosya& d = *dosyalar[oge.dosya];
     bool son_parca = --kalan[oge.dosya] == 0;
-    // The append and the whole-file hash of the same bytes run side by side.
+    // The append and the whole-file hash of the same bytes: side by side for a large chunk,
+    // one after the other in one call for a small one, where a second thread's wake-up would
+    // cost more than it saves.
     DosyaOzeti& ozet = ozetler[oge.dosya];
     auto parca = std::make_shared<const std::string>(std::move(veri).deger());
     auto yaz = [is, yazici, &oge, &d, &ozet, parca]() -> Sonuc<void> {
@@ -359,10 +363,19 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       return s;
     };
     auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
-    auto yazma = is->calisma.engelle(std::move(yaz));
-    auto ozetleme = is->calisma.engelle(std::move(ozetle));
-    auto ikisi = std::move(yazma) && std::move(ozetleme);
-    Sonuc<void> s = co_await std::move(ikisi);
+    Sonuc<void> s;
+    if (parca->size() < kYanYanaParca) {
+      auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
+        ozetle();
+        return yaz();
+      };
+      s = co_await is->calisma.engelle(std::move(ikisi));
+    } else {
+      auto yazma = is->calisma.engelle(std::move(yaz));
+      auto ozetleme = is->calisma.engelle(std::move(ozetle));
+      auto ikisi = std::move(yazma) && std::move(ozetleme);
+      s = co_await std::move(ikisi);
+    }
     if (s) {
       ozet.bayt += parca->size();
       parca.reset();

@@ -104,7 +104,11 @@ void sil(const fs::path& yol) {
 }  // namespace
 
 fs::path yapim_klasoru(const fs::path& hedef) {
-  return hedef.parent_path() / ("." + hedef.filename().string() + ".tasiniyor");
+  // Built by appending: GCC 12 at -O3 warns falsely about "." + a temporary string.
+  std::string ad = ".";
+  ad += hedef.filename().string();
+  ad += ".tasiniyor";
+  return hedef.parent_path() / ad;
 }
 
 Sonuc<void> klasoru_kopyala(const fs::path& kaynak, const fs::path& hedef, const Manifest& m) {

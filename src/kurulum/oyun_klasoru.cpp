@@ -200,4 +200,16 @@ std::optional<OyunKlasoru> OyunKlasoru::ac(const fs::path& yol, bool olustur, in
   return OyunKlasoru(Tutamac(fd), yol);
 }
 
+const UstKlasor& UstKlasorBellegi::bul(std::string_view goreli) {
+  const size_t bolu = goreli.rfind('/');
+  const std::string_view ust = bolu == std::string_view::npos ? "" : goreli.substr(0, bolu);
+  if (!dolu_ || ust != ust_) {
+    son_ = ust_klasor(kok_, goreli, kip_);
+    ust_ = ust;
+    dolu_ = true;
+  }
+  son_.ad = goreli.substr(bolu == std::string_view::npos ? 0 : bolu + 1);
+  return son_;
+}
+
 }  // namespace oskan

@@ -63,6 +63,23 @@ struct UstKlasor {
 // Walks `goreli` ("a/b/c", components as the safe-path rule allows) from the folder `kok`.
 UstKlasor ust_klasor(int kok, std::string_view goreli, Yurume kip);
 
+// Walks for many paths in turn, keeping the last folder reached open: the files of one folder
+// follow each other in a manifest, so most lookups open nothing. The folder handle held is the
+// folder the walk reached; a link put in its place later is never followed through it.
+class UstKlasorBellegi {
+ public:
+  UstKlasorBellegi(int kok, Yurume kip) : kok_(kok), kip_(kip) {}
+  // As ust_klasor(kok, goreli, kip); the result stays valid until the next call.
+  const UstKlasor& bul(std::string_view goreli);
+
+ private:
+  int kok_;
+  Yurume kip_;
+  bool dolu_ = false;
+  std::string ust_;  // the relative folder `son_` stands for
+  UstKlasor son_;
+};
+
 // Opens the folder `ad` in `klasor` without following a link: ELOOP for a link, ENOTDIR for
 // anything else that is not a folder, 0 on success.
 int klasor_ac(int klasor, const std::string& ad, Tutamac& cikti);
