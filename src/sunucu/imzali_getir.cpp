@@ -22,11 +22,13 @@ struct IlkHatada {
 Gorev<Sonuc<ImzaliBelge>> imzali_getir(HttpIstemci& istemci, const std::string& goreli) {
   namespace ex = asio::experimental;
   std::string adres = sunucu_adresi() + goreli;
-  auto yurutucu = co_await asio::this_coro::executor;
+  // Both halves run on one strand: the group cancels the other half from the completion of
+  // the first one to fail, which must never run beside the other's own completion.
+  auto serit = asio::make_strand(co_await asio::this_coro::executor);
   auto [sira, h0, belge, h1, imza] =
       co_await ex::make_parallel_group(
-          asio::co_spawn(yurutucu, istemci.getir(adres), ex::deferred),
-          asio::co_spawn(yurutucu, istemci.getir(adres + ".sig"), ex::deferred))
+          asio::co_spawn(serit, istemci.getir(adres), ex::deferred),
+          asio::co_spawn(serit, istemci.getir(adres + ".sig"), ex::deferred))
           .async_wait(IlkHatada{}, asio::use_awaitable);
   // The failure noticed first decides the message.
   for (size_t i : sira) {
