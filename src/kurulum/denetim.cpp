@@ -128,19 +128,12 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   } else {
     co_await is->calisma.engelle(std::move(isci));
   }
-  auto hashle = [&]() -> Sonuc<std::vector<size_t>> {
-    std::vector<size_t> bozuk;
-    for (size_t k = 0; k < denetlenecek.size(); ++k) {
-      auto& ozet = ortak->sonuclar[k];
-      if (!ozet) continue;  // not reached: the workers stopped at a failure
-      if (!*ozet) return std::move(*ozet).hatayi_al();
-      if (**ozet != dosyalar[denetlenecek[k]].sha256) bozuk.push_back(denetlenecek[k]);
-    }
-    return bozuk;
-  };
-  auto bozuklar = hashle();
-  if (!bozuklar) co_return std::move(bozuklar).hatayi_al();
-  indirilecek.insert(indirilecek.end(), bozuklar->begin(), bozuklar->end());
+  for (size_t k = 0; k < denetlenecek.size(); ++k) {
+    auto& ozet = ortak->sonuclar[k];
+    if (!ozet) continue;  // not reached: the workers stopped at a failure
+    if (!*ozet) co_return std::move(*ozet).hatayi_al();
+    if (**ozet != dosyalar[denetlenecek[k]].sha256) indirilecek.push_back(denetlenecek[k]);
+  }
   std::sort(indirilecek.begin(), indirilecek.end());
   co_return indirilecek;
 }

@@ -380,10 +380,8 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       ozet.bayt += parca->size();
       parca.reset();
     }
-    if (s && son_parca) {
-      // The file's flush and check go on beside the next writes.
-      if (bitenler.size() == kBitenDosya) s = co_await bitisi_bekle();
-    }
+    // The file's flush and check go on beside the next writes.
+    if (s && son_parca && bitenler.size() == kBitenDosya) s = co_await bitisi_bekle();
     if (s && son_parca) {
       uint64_t uzunluk = 0;
       Tutamac fd = yazici->birak(uzunluk);

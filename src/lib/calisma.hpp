@@ -28,22 +28,26 @@ class Calisma {
   // captures that appear inside a co_await expression twice.
   template <class F>
   Gorev<std::invoke_result_t<F&>> engelle(F&& f) {
-    return asio::co_spawn(engelleyen(), cagir(std::decay_t<F>(std::forward<F>(f))),
-                          asio::use_awaitable);
+    return havuzda(engelleyenler_, std::forward<F>(f));
   }
 
   // Runs f on the pool for work that mostly waits on the disk (flushes), so that such waits
   // never hold a thread the file work needs.
   template <class F>
   Gorev<std::invoke_result_t<F&>> diske(F&& f) {
-    return asio::co_spawn(disk_.get_executor(), cagir(std::decay_t<F>(std::forward<F>(f))),
-                          asio::use_awaitable);
+    return havuzda(disk_, std::forward<F>(f));
   }
 
   // Abandons queued work and joins every thread.
   void durdur();
 
  private:
+  template <class F>
+  static Gorev<std::invoke_result_t<F&>> havuzda(asio::thread_pool& havuz, F&& f) {
+    return asio::co_spawn(havuz.get_executor(), cagir(std::decay_t<F>(std::forward<F>(f))),
+                          asio::use_awaitable);
+  }
+
   template <class F>
   static Gorev<std::invoke_result_t<F&>> cagir(F f) {
     if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,25 +66,29 @@ TEST(Kapanis, AnaPencereKapanincaOyunPencereleriyleSurecBiter) {
   EXPECT_TRUE(sonraki.calisiyor());
 }
 
+// Binds the socket to a free port on 127.0.0.1 and gives that port, 0 when it cannot.
+int yerel_porta_bagla(int fd) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+    return 0;
+  }
+  return ntohs(a.sin_port);
+}
+
 // A port on 127.0.0.1 that refuses connections: bound, never listening.
 class KapaliPort {
  public:
-  KapaliPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), n) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
-      port_ = ntohs(a.sin_port);
-    }
-  }
+  KapaliPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)), port_(yerel_porta_bagla(fd_)) {}
   ~KapaliPort() { close(fd_); }
   int port() const { return port_; }
 
  private:
   int fd_;
-  int port_ = 0;
+  int port_;
 };
 
 // An https server on 127.0.0.1 whose certificate nobody trusts (self-signed, made here). Every
@@ -107,18 +110,12 @@ class GuvenilmezSunucu {
       return;
     }
     dinleyen_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (bind(dinleyen_, reinterpret_cast<sockaddr*>(&a), n) != 0 || listen(dinleyen_, 16) != 0 ||
-        getsockname(dinleyen_, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
-      return;
-    }
-    port_ = ntohs(a.sin_port);
+    const int port = yerel_porta_bagla(dinleyen_);
+    if (port == 0 || listen(dinleyen_, 16) != 0) return;
+    port_ = port;
+    // Only this thread adds to `baglantilar_`; the destructor reads it after joining it.
     kabul_ = std::thread([this] {
       for (int fd; (fd = accept(dinleyen_, nullptr, nullptr)) >= 0;) {
-        std::lock_guard kilit(mutex_);
         baglantilar_.emplace_back([this, fd] { karsila(fd); });
       }
     });
@@ -157,7 +154,6 @@ class GuvenilmezSunucu {
   int dinleyen_ = -1;
   int port_ = 0;
   std::thread kabul_;
-  std::mutex mutex_;
   std::vector<std::thread> baglantilar_;
 };
 
