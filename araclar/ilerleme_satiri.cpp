@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "lib/boyut_metni.hpp"
+#include "temel/boyut_metni.hpp"
 
 namespace oskan::surucu {
 
 namespace {
-uint64_t sayi(const Json& yuk, const char* ad) { return yuk.value(ad, uint64_t{0}); }
+uint64_t sayi(const Json& yuk, const char* ad) {
+  return yuk.value(ad, uint64_t{0});
+}
 }  // namespace
 
 std::string sure_metni(double s) {
@@ -38,8 +40,8 @@ std::string IlerlemeSatiri::satir(const Json& yuk, std::chrono::steady_clock::ti
   if (asama == "denetim") {
     ad = "Dosyalar denetleniyor";
     yuzde = oran(sayi(yuk, "denetlenen"), sayi(yuk, "denetlenecek"));
-    ayrinti = boyut_metni(sayi(yuk, "denetlenen")) + " / " + boyut_metni(sayi(yuk, "denetlenecek")) +
-              " denetlendi";
+    ayrinti = boyut_metni(sayi(yuk, "denetlenen")) + " / " +
+              boyut_metni(sayi(yuk, "denetlenecek")) + " denetlendi";
   } else if (asama == "uygulama" || asama == "bitti") {
     ad = "Tamamlanıyor";
     yuzde = 100;

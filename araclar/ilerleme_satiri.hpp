@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/json.hpp"
+#include "temel/json.hpp"
 
 namespace oskan::surucu {
 

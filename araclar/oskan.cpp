@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -26,11 +25,11 @@
 #include <variant>
 
 #include "ilerleme_satiri.hpp"
-#include "kabuk/cekirdek/acici.hpp"
-#include "lib/klasorler.hpp"
-#include "lib/komut_tablosu.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/acici.hpp"
+#include "temel/klasorler.hpp"
+#include "uygulama/komutlar/komut_tablosu.hpp"
 
 namespace {
 

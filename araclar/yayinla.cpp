@@ -1,6 +1,5 @@
 // oskan-yayinla: the maker's tool for publishing to the launcher's content server.
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -9,8 +8,8 @@
 #include <vector>
 
 #include "kurulum/manifest.hpp"
-#include "lib/dosya.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/dosya.hpp"
 #include "yayinci/denetim.hpp"
 #include "yayinci/imzalayici.hpp"
 #include "yayinci/yayin.hpp"

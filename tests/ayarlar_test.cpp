@@ -1,12 +1,13 @@
 // Settings: the install root read from ayarlar.json, kurulum_koku_ayarla and the atomic JSON
 // write, through the command table.
+#include "uygulama/ayarlar.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "lib/ayarlar.hpp"
-#include "lib/dosya.hpp"
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "temel/dosya.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -16,7 +17,9 @@ namespace {
 
 class AyarlarTest : public ::testing::Test {
  protected:
-  Cevap ayarla(const std::string& yol) { return komut(tablo, "kurulum_koku_ayarla", {{"yol", yol}}); }
+  Cevap ayarla(const std::string& yol) {
+    return komut(tablo, "kurulum_koku_ayarla", {{"yol", yol}});
+  }
   fs::path ayar_dosyasi() const { return ev.veri() / "ayarlar.json"; }
   std::set<std::string> klasordekiler() const {
     std::set<std::string> adlar;
@@ -134,7 +137,7 @@ TEST_F(AyarlarTest, BasarisizYazmaEskiDosyayiKorur) {
   }
   ASSERT_EQ(ayarla(ev.kok().string()).tur, Cevap::Tur::deger);
   EXPECT_EQ(klasordekiler(), (std::set<std::string>{"ayarlar.json", "durum.kilit",
-                                          "kurulumlar.json.0123456789abcdef.tmp"}));
+                                                    "kurulumlar.json.0123456789abcdef.tmp"}));
 }
 
 TEST(JsonYazimi, DuzenliBicim) {
@@ -142,9 +145,10 @@ TEST(JsonYazimi, DuzenliBicim) {
   Json d = Json::object();
   d["oyun"] = Json{{"klasor", "/a \"b\"\\ç\n"}, {"surum", nullptr}};
   d["ikinci"] = Json{{"klasor", "/x"}, {"surum", "1.0"}};
-  EXPECT_EQ(json_duzenli(d),
-            "{\n  \"oyun\": {\n    \"klasor\": \"/a \\\"b\\\"\\\\ç\\n\",\n    \"surum\": null\n  },\n"
-            "  \"ikinci\": {\n    \"klasor\": \"/x\",\n    \"surum\": \"1.0\"\n  }\n}");
+  EXPECT_EQ(
+      json_duzenli(d),
+      "{\n  \"oyun\": {\n    \"klasor\": \"/a \\\"b\\\"\\\\ç\\n\",\n    \"surum\": null\n  },\n"
+      "  \"ikinci\": {\n    \"klasor\": \"/x\",\n    \"surum\": \"1.0\"\n  }\n}");
 }
 
 TEST(JsonOkuma, YinelenenUyelerYeriyleBilinir) {

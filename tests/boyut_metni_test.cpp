@@ -1,5 +1,5 @@
 // Sizes in the page's words, for the messages written natively.
-#include "lib/boyut_metni.hpp"
+#include "temel/boyut_metni.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kurulum/manifest.hpp"
-#include "lib/json.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/yardimci.hpp"
+#include "temel/json.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -32,7 +32,8 @@ TEST(BulanikBulgular, OyunKimligindekiEgikCizgiBaskaKaydiBozmaz) {
   EXPECT_EQ(k["a"].klasor, "/y");
 
   // A record that really repeats a member still empties the file.
-  yaz(ev.veri() / "kurulumlar.json", R"({"a/b":{"klasor":"/x","klasor":"/z"},"a":{"klasor":"/y"}})");
+  yaz(ev.veri() / "kurulumlar.json",
+      R"({"a/b":{"klasor":"/x","klasor":"/z"},"a":{"klasor":"/y"}})");
   EXPECT_TRUE(kayitlari_oku().empty());
 }
 
@@ -40,8 +41,8 @@ TEST(BulanikBulgular, BilinmeyenAlanAdindakiEgikCizgiManifestiBozmaz) {
   const std::string h(64, 'a');
   const std::string govde =
       R"("bicim":1,"oyun":"fernquarry","platform":"macos","surum":"1.4.0","calistir":"a",)"
-      R"("boyut":0,"indirme":0,"dosyalar":[{"yol":"a","boyut":0,"sha256":")" + h +
-      R"(","parcalar":[]}])";
+      R"("boyut":0,"indirme":0,"dosyalar":[{"yol":"a","boyut":0,"sha256":")" +
+      h + R"(","parcalar":[]}])";
   // An unknown root member named like a deeper place, given twice, is ignored.
   auto m = manifest_oku(R"({"dosyalar/0/yol":1,"dosyalar/0/yol":2,)" + govde + "}");
   ASSERT_TRUE(m) << m.hata();

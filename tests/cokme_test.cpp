@@ -29,11 +29,11 @@
 #include <thread>
 
 #include "kurulum/manifest.hpp"
-#include "lib/json.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/oyun_yayini.hpp"
 #include "ortak/test_sunucusu.hpp"
 #include "ortak/yardimci.hpp"
+#include "temel/json.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -161,10 +161,14 @@ enum class Asama { baslangic, denetim, indirme, uygulama };
 
 const char* asama_adi(Asama a) {
   switch (a) {
-    case Asama::baslangic: return "start";
-    case Asama::denetim: return "check";
-    case Asama::indirme: return "download";
-    case Asama::uygulama: return "apply";
+    case Asama::baslangic:
+      return "start";
+    case Asama::denetim:
+      return "check";
+    case Asama::indirme:
+      return "download";
+    case Asama::uygulama:
+      return "apply";
   }
   return "";
 }
@@ -186,14 +190,17 @@ struct Oldurme {
   int kacinci = 0;
 };
 
-bool strace_var() { return ::access("/usr/bin/strace", X_OK) == 0; }
+bool strace_var() {
+  return ::access("/usr/bin/strace", X_OK) == 0;
+}
 
 class CokmeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gelistirme_imzalayicisi()) GTEST_SKIP() << "built with a maker's key";
     uint32_t tohum = 20240917;
-    if (const char* t = std::getenv("OSKAN_COKME_TOHUMU")) tohum = static_cast<uint32_t>(std::stoul(t));
+    if (const char* t = std::getenv("OSKAN_COKME_TOHUMU"))
+      tohum = static_cast<uint32_t>(std::stoul(t));
     rastgele_uretec.seed(tohum);
     RecordProperty("tohum", std::to_string(tohum));
     std::cout << "kill points seeded with " << tohum << " (OSKAN_COKME_TOHUMU)\n";
@@ -221,7 +228,9 @@ class CokmeTest : public ::testing::Test {
     katalog_yaz(agac(), Json::array({kurulu_oyun(kOyun, s.ad)}));
   }
 
-  double kesir(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rastgele_uretec); }
+  double kesir(double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(rastgele_uretec);
+  }
 
   // A random one of the paths that are not yet at `yer`, taken from the first 40 % of them so
   // that the stage is still under way when the kill lands (the driver moves on a little
@@ -240,8 +249,7 @@ class CokmeTest : public ::testing::Test {
   Oldurme baslangicta(int en_cok_ms) {
     int ms = std::uniform_int_distribution<int>(0, en_cok_ms)(rastgele_uretec);
     auto bas = std::make_shared<std::chrono::steady_clock::time_point>();
-    return {Asama::baslangic, std::to_string(ms) + " ms after start",
-            [ms, bas](int) {
+    return {Asama::baslangic, std::to_string(ms) + " ms after start", [ms, bas](int) {
               auto simdi = std::chrono::steady_clock::now();
               if (*bas == std::chrono::steady_clock::time_point{}) *bas = simdi;
               return simdi - *bas >= std::chrono::milliseconds(ms);
@@ -266,7 +274,8 @@ class CokmeTest : public ::testing::Test {
   Oldurme buyuk_indirilirken(const Surum& s) {
     fs::path yol = hazirlik() / kBuyuk;
     uint64_t simdi = boyut_ya_da_sifir(yol), toplam = s.bul(kBuyuk)->icerik.size();
-    uint64_t esik = simdi + static_cast<uint64_t>(kesir(0.1, 0.9) * static_cast<double>(toplam - simdi));
+    uint64_t esik =
+        simdi + static_cast<uint64_t>(kesir(0.1, 0.9) * static_cast<double>(toplam - simdi));
     return {Asama::indirme, "staged " + std::string(kBuyuk) + " at " + std::to_string(esik),
             [yol, esik](int) { return boyut_ya_da_sifir(yol) >= esik; }};
   }
@@ -307,8 +316,7 @@ class CokmeTest : public ::testing::Test {
     std::string program = OSKAN_SURUCU;
     std::vector<std::string> arg = kur_arg();
     if (o.kacinci > 0) {
-      std::string kural =
-          "inject=" + o.cagri + ":signal=KILL:when=" + std::to_string(o.kacinci);
+      std::string kural = "inject=" + o.cagri + ":signal=KILL:when=" + std::to_string(o.kacinci);
       arg.insert(arg.begin(), {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + o.cagri, "-e",
                                kural, OSKAN_SURUCU});
       program = "/usr/bin/strace";
@@ -390,8 +398,8 @@ class CokmeTest : public ::testing::Test {
     auto r = surucu(kur_arg(), ortam);
     ASSERT_EQ(r.cikis, 0) << r.hata;
     std::string son = r.cikti.substr(r.cikti.rfind('\n', r.cikti.size() - 2) + 1);
-    EXPECT_EQ(son, std::string(R"({"oyun":")") + kOyun + R"(","tur":"bitti","surum":")" + s.ad +
-                       "\"}\n");
+    EXPECT_EQ(
+        son, std::string(R"({"oyun":")") + kOyun + R"(","tur":"bitti","surum":")" + s.ad + "\"}\n");
 
     std::map<std::string, std::string> beklenen(kKendiDosyalari.begin(), kKendiDosyalari.end());
     for (const auto& d : s.dosyalar) beklenen[d.yol] = d.icerik;
@@ -425,7 +433,8 @@ class CokmeTest : public ::testing::Test {
     for (const auto& k : klasorler) {
       if (beklenen_klasorler.count(k)) continue;
       EXPECT_TRUE(birakilan.count(k) && fs::is_empty(klasor() / k)) << "stray folder " << k;
-      if (birakilan.count(k)) std::cout << "  an empty folder of a dropped file stayed: " << k << "\n";
+      if (birakilan.count(k))
+        std::cout << "  an empty folder of a dropped file stayed: " << k << "\n";
     }
     for (const auto& [y, icerik] : beklenen) {
       EXPECT_TRUE(oku(klasor() / y) == icerik) << y << " differs from the published bytes";

@@ -13,11 +13,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/boyut_metni.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/oyun_yayini.hpp"
 #include "ortak/test_sunucusu.hpp"
 #include "ortak/yardimci.hpp"
+#include "temel/boyut_metni.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -81,7 +81,9 @@ class DiskDoluTest : public ::testing::Test {
   fs::path disk() const { return ev.kok() / "disk"; }
   fs::path klasor() const { return disk() / "fernquarry"; }
   fs::path hazirlik() const { return klasor() / ".launcher/yeni"; }
-  std::vector<std::string> kur_arg() const { return {"kur", R"({"oyun":"fernquarry","onar":false})"}; }
+  std::vector<std::string> kur_arg() const {
+    return {"kur", R"({"oyun":"fernquarry","onar":false})"};
+  }
   size_t parca_istekleri() {
     size_t n = 0;
     for (const auto& i : sunucu.istekler()) n += i.yol.find("/parca/") != std::string::npos;

@@ -1,8 +1,8 @@
 // Addresses of browser games: parsing, the home host, and the decisions of the navigation
 // guard of a game window.
-#include <gtest/gtest.h>
+#include "uygulama/gezinme.hpp"
 
-#include "lib/gezinme.hpp"
+#include <gtest/gtest.h>
 
 using namespace oskan;
 
@@ -14,9 +14,12 @@ constexpr auto tarayici = GezinmeKarari::tarayicida_ac;
 
 const char* ad(GezinmeKarari k) {
   switch (k) {
-    case izin: return "izin";
-    case reddet: return "reddet";
-    case tarayici: return "tarayicida_ac";
+    case izin:
+      return "izin";
+    case reddet:
+      return "reddet";
+    case tarayici:
+      return "tarayicida_ac";
   }
   return "?";
 }

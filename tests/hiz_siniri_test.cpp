@@ -1,13 +1,12 @@
 // The download speed limit: the setting in a file of its own (ayarlar.json untouched), one
 // budget for every job of the process, a change that takes hold while a job runs, and the
 // driver keeping to it. Rates are checked within a generous band: never much above the limit.
-#include "lib/hiz_siniri.hpp"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "ortak/kurulum_ortami.hpp"
+#include "uygulama/hiz_ayari.hpp"
 
 using namespace oskan;
 using namespace oskan::test;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include "lib/json.hpp"
 #include "ortak/test_sunucusu.hpp"
 #include "ortak/yardimci.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "temel/json.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -35,7 +35,8 @@ TEST(JsonOkuma, DerinlikNulVeArtikBaytlar) {
        "parse error at line 2, column 512: syntax error - nesting deeper than 512 levels"},
       {ic_ice(100000),
        "parse error at line 1, column 513: syntax error - nesting deeper than 512 levels"},
-      {std::string("{}\0", 3), "parse error at line 1, column 3: syntax error - NUL byte (U+0000) is not allowed"},
+      {std::string("{}\0", 3),
+       "parse error at line 1, column 3: syntax error - NUL byte (U+0000) is not allowed"},
       {std::string("{}\n\0{\"x\":1}", 11),
        "parse error at line 2, column 1: syntax error - NUL byte (U+0000) is not allowed"},
       {std::string("[1,\0 2]", 7),
@@ -117,7 +118,8 @@ TEST(JsonOkuma, YinelemeKaydiBelgeyleDogrusalBuyur) {
 TEST(JsonOkuma, DerinBelgeHicbirOkuyucuyuDusurmez) {
   GeciciEv ev;
   const std::string derin = ic_ice(100000);
-  const std::string kapali = "http://127.0.0.1:" + std::to_string(TestSunucusu::kapali_port()) + "/";
+  const std::string kapali =
+      "http://127.0.0.1:" + std::to_string(TestSunucusu::kapali_port()) + "/";
   auto calistir = [&](std::vector<std::string> arg) {
     arg.insert(arg.begin(), {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", OSKAN_SURUCU});
     return surec("/bin/sh", arg, {{"FQ_LAUNCHER_SUNUCU", kapali}});

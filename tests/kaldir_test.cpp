@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "kabuk/cekirdek/acici.hpp"
 #include "ortak/komut_ortami.hpp"
 #include "ortak/oyun_yayini.hpp"
+#include "temel/acici.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -38,18 +38,19 @@ class DegistirilemezDosya {
 // (one per line, then "--") to a log and ends with the exit code in the file "kod", if any.
 class SahteAcici {
  public:
-  SahteAcici()
-      : yol_("PATH", (klasor_.yol() / "bin").string() + ":" + std::getenv("PATH")) {
+  SahteAcici() : yol_("PATH", (klasor_.yol() / "bin").string() + ":" + std::getenv("PATH")) {
     yaz(klasor_ / "bin/xdg-open",
         "#!/bin/sh\n"
-        "d=" + klasor_.yol().string() + "\n"
-        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/kayit\"; done\n"
-        // Builtins only: the shell blocks every signal around each fork of its own.
-        "while read -r s; do case $s in SigBlk*) echo \"$s\" >> \"$d/kayit\";; esac; done"
-        " < /proc/$$/status\n"
-        "echo -- >> \"$d/kayit\"\n"
-        "[ -f \"$d/kod\" ] && exit \"$(cat \"$d/kod\")\"\n"
-        "exit 0\n");
+        "d=" +
+            klasor_.yol().string() +
+            "\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/kayit\"; done\n"
+            // Builtins only: the shell blocks every signal around each fork of its own.
+            "while read -r s; do case $s in SigBlk*) echo \"$s\" >> \"$d/kayit\";; esac; done"
+            " < /proc/$$/status\n"
+            "echo -- >> \"$d/kayit\"\n"
+            "[ -f \"$d/kod\" ] && exit \"$(cat \"$d/kod\")\"\n"
+            "exit 0\n");
     fs::permissions(klasor_ / "bin/xdg-open", fs::perms(0755));
   }
   std::string kayit() const { return oku(klasor_ / "kayit"); }
@@ -104,8 +105,8 @@ TEST_F(KaldirTest, OyununKendiDosyalariKalir) {
   EXPECT_TRUE(c.deger.is_null());
   std::set<std::string> kalan;
   for (auto& e : fs::recursive_directory_iterator(f)) kalan.insert(fs::relative(e.path(), f));
-  EXPECT_EQ(kalan, (std::set<std::string>{"kayitlar", "kayitlar/slot1.sav", "veri",
-                                          "veri/ayarlar.ini"}));
+  EXPECT_EQ(kalan,
+            (std::set<std::string>{"kayitlar", "kayitlar/slot1.sav", "veri", "veri/ayarlar.ini"}));
   EXPECT_EQ(oku(f / "kayitlar/slot1.sav"), "ilerleme");
   EXPECT_EQ(kayitlar(), "{}");
   EXPECT_EQ(json_yaz(o.cagir("kurulumlar_al").deger), "{}");
@@ -197,8 +198,9 @@ TEST_F(KaldirTest, KaydiOlmayanOyun) {
     std::optional<std::string> once;
     std::string sonra;
   };
-  const std::string baska = "{\n  \"glimmo\": {\n    \"klasor\": \"/yok/Glimmo\",\n"
-                            "    \"surum\": null\n  }\n}";
+  const std::string baska =
+      "{\n  \"glimmo\": {\n    \"klasor\": \"/yok/Glimmo\",\n"
+      "    \"surum\": null\n  }\n}";
   const Durum durumlar[] = {{std::nullopt, "{}"}, {"bozuk", "{}"}, {baska, baska}};
   for (const auto& d : durumlar) {
     fs::remove(dosya);
@@ -286,8 +288,8 @@ TEST(SistemAcici, XdgOpenIleAcarVeBekler) {
   EXPECT_TRUE(c.tamam()) << c.hata();
   // Each handoff is over when the call returns: the log holds all three, in order.
   EXPECT_EQ(acici.kayit(), "https://oskangames.com/a b?x=1&y=ç\n" + kBosMaske + "--\n" +
-                               "/tmp/Fern Quarry\n" + kBosMaske + "--\n" + "./-Fern\n" +
-                               kBosMaske + "--\n");
+                               "/tmp/Fern Quarry\n" + kBosMaske + "--\n" + "./-Fern\n" + kBosMaske +
+                               "--\n");
 
   acici.cikis_kodu(3);
   EXPECT_EQ(sistem_acici("/tmp").hata(),

@@ -1,8 +1,9 @@
 // Installation records and kurulumlar_al.
+#include "uygulama/kayitlar.hpp"
+
 #include <gtest/gtest.h>
 
 #include "kurulum/manifest.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/komut_ortami.hpp"
 
 using namespace oskan;
@@ -64,14 +65,21 @@ TEST_F(KayitTest, KurulumlarAlManifestVeIsleBirlestirir) {
   manifest_koy(a, "1.0");
   manifest_koy(b, "2.0");
   yaz(c / ".launcher/manifest.json", "{}");
-  yaz(dosya(), R"({"a":{"klasor":")" + a.string() + R"(","surum":"0.9"},)"
-               R"("b":{"klasor":")" + b.string() + R"(","surum":null},)"
-               R"("c":{"klasor":")" + c.string() + R"(","surum":"1"},)"
-               R"("d":{"klasor":"/yok","surum":"1"}})");
+  yaz(dosya(), R"({"a":{"klasor":")" + a.string() +
+                   R"(","surum":"0.9"},)"
+                   R"("b":{"klasor":")" +
+                   b.string() +
+                   R"(","surum":null},)"
+                   R"("c":{"klasor":")" +
+                   c.string() +
+                   R"(","surum":"1"},)"
+                   R"("d":{"klasor":"/yok","surum":"1"}})");
   auto bayrak = o.durum.is_ekle("b");
   auto k = kurulumlar();
-  EXPECT_EQ(json_yaz(k["a"]), R"({"klasor":")" + a.string() + R"(","surum":"1.0","tamam":true,"calisiyor":false})");
-  EXPECT_EQ(json_yaz(k["b"]), R"({"klasor":")" + b.string() + R"(","surum":"2.0","tamam":false,"calisiyor":true})");
+  EXPECT_EQ(json_yaz(k["a"]),
+            R"({"klasor":")" + a.string() + R"(","surum":"1.0","tamam":true,"calisiyor":false})");
+  EXPECT_EQ(json_yaz(k["b"]),
+            R"({"klasor":")" + b.string() + R"(","surum":"2.0","tamam":false,"calisiyor":true})");
   EXPECT_EQ(k["c"]["surum"], nullptr) << "a file that is not a manifest counts as none";
   EXPECT_EQ(k["c"]["tamam"], false);
   EXPECT_EQ(k["d"]["surum"], nullptr);
@@ -86,7 +94,8 @@ TEST_F(KayitTest, YazimBicimiVeKilit) {
                 k["fernquarry"] = {"/oyunlar/Fern Quarry", std::nullopt};
               }).tamam());
   EXPECT_EQ(oku(dosya()),
-            "{\n  \"fernquarry\": {\n    \"klasor\": \"/oyunlar/Fern Quarry\",\n    \"surum\": null\n  }\n}");
+            "{\n  \"fernquarry\": {\n    \"klasor\": \"/oyunlar/Fern Quarry\",\n    \"surum\": "
+            "null\n  }\n}");
   EXPECT_FALSE(fs::exists(o.ev.veri() / "kurulumlar.tmp"));
   // Many updates of different games at once all end up in the file.
   std::vector<std::thread> is;

@@ -10,6 +10,7 @@
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
 #include "ortak/kurulum_ortami.hpp"
+#include "uygulama/klasor_kurali.hpp"
 
 using namespace oskan;
 using namespace oskan::test;

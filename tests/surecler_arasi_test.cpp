@@ -7,10 +7,10 @@
 
 #include <set>
 
-#include "lib/dosya.hpp"
-#include "lib/is_kilidi.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/komut_ortami.hpp"
+#include "temel/dosya.hpp"
+#include "uygulama/is_kilidi.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -105,10 +105,9 @@ TEST(SureclerArasi, IsKilidiTekSahipliVeHerSurectenGorunur) {
   const std::string oyun = "../../x/" + std::string(300, 'o'), diger = "diger";
   EXPECT_FALSE(is_kilidi_tutuluyor(oyun));
   EXPECT_FALSE(fs::exists(o.ev.veri() / "isler"));
-  yaz(o.ev.veri() / "kurulumlar.json",
-      Json{{oyun, {{"klasor", "/yok/a"}, {"surum", nullptr}}},
-           {diger, {{"klasor", "/yok/b"}, {"surum", nullptr}}}}
-          .dump());
+  yaz(o.ev.veri() / "kurulumlar.json", Json{{oyun, {{"klasor", "/yok/a"}, {"surum", nullptr}}},
+                                            {diger, {{"klasor", "/yok/b"}, {"surum", nullptr}}}}
+                                           .dump());
   auto surucuden_calisiyor = [&] {
     auto r = surucu({"kurulumlar_al"});
     EXPECT_EQ(r.cikis, 0) << r.hata;

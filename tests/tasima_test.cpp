@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "kurulum/ozet.hpp"
-#include "lib/is_kilidi.hpp"
-#include "lib/kayitlar.hpp"
 #include "ortak/oyun_yayini.hpp"
 #include "ortak/test_sunucusu.hpp"
 #include "ortak/yardimci.hpp"
+#include "uygulama/is_kilidi.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;

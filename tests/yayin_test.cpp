@@ -13,11 +13,11 @@
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
-#include "lib/dosya.hpp"
-#include "lib/json.hpp"
 #include "ortak/komut_ortami.hpp"
 #include "ortak/yardimci.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/dosya.hpp"
+#include "temel/json.hpp"
 #include "yayinci/parcalayici.hpp"
 
 using namespace oskan;

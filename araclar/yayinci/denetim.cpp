@@ -10,9 +10,9 @@
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
-#include "lib/dosya.hpp"
-#include "lib/json.hpp"
-#include "lib/klasorler.hpp"
+#include "temel/dosya.hpp"
+#include "temel/json.hpp"
+#include "temel/klasorler.hpp"
 #include "yayinci/yayin.hpp"
 
 namespace oskan::yayinci {

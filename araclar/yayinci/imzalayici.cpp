@@ -6,14 +6,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "lib/dosya.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/dosya.hpp"
 
 namespace oskan::yayinci {
 
 namespace {
 
-EVP_PKEY* pkey(void* p) { return static_cast<EVP_PKEY*>(p); }
+EVP_PKEY* pkey(void* p) {
+  return static_cast<EVP_PKEY*>(p);
+}
 
 std::string acik(EVP_PKEY* k) {
   unsigned char ham[32];
@@ -51,12 +53,16 @@ Sonuc<Imzalayici> Imzalayici::yukle(const std::filesystem::path& pem) {
   return Imzalayici(k);
 }
 
-Imzalayici::Imzalayici(Imzalayici&& o) noexcept : anahtar_(o.anahtar_) { o.anahtar_ = nullptr; }
+Imzalayici::Imzalayici(Imzalayici&& o) noexcept : anahtar_(o.anahtar_) {
+  o.anahtar_ = nullptr;
+}
 Imzalayici& Imzalayici::operator=(Imzalayici&& o) noexcept {
   std::swap(anahtar_, o.anahtar_);
   return *this;
 }
-Imzalayici::~Imzalayici() { EVP_PKEY_free(pkey(anahtar_)); }
+Imzalayici::~Imzalayici() {
+  EVP_PKEY_free(pkey(anahtar_));
+}
 
 std::string Imzalayici::imzala(std::string_view belge) const {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -70,6 +76,8 @@ std::string Imzalayici::imzala(std::string_view belge) const {
   return sunucu::base64_yaz(std::string_view(reinterpret_cast<char*>(imza), n)) + "\n";
 }
 
-std::string Imzalayici::acik_metin() const { return acik(pkey(anahtar_)); }
+std::string Imzalayici::acik_metin() const {
+  return acik(pkey(anahtar_));
+}
 
 }  // namespace oskan::yayinci

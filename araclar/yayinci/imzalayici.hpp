@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::yayinci {
 
 struct AnahtarCifti {
-  std::string ozel_pem;   // PKCS#8 PEM of the private key
+  std::string ozel_pem;    // PKCS#8 PEM of the private key
   std::string acik_metin;  // the public key as the launcher compiles it in (44 characters)
 };
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::yayinci {
 

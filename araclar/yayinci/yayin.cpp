@@ -21,12 +21,12 @@
 #include "kurulum/guvenli_yol.hpp"
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
-#include "lib/dosya.hpp"
-#include "lib/hata_metni.hpp"
-#include "lib/json.hpp"
-#include "lib/klasorler.hpp"
-#include "lib/metin.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/dosya.hpp"
+#include "temel/hata_metni.hpp"
+#include "temel/json.hpp"
+#include "temel/klasorler.hpp"
+#include "temel/metin.hpp"
 #include "yayinci/parca_hedefi.hpp"
 
 namespace oskan::yayinci {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 #include "yayinci/imzalayici.hpp"
 #include "yayinci/parcalayici.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kurulum/oyun_klasoru.hpp"
-#include "lib/boyut_metni.hpp"
+#include "temel/boyut_metni.hpp"
 
 namespace oskan {
 

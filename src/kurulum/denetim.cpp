@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "kurulum/ozet.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/hata_metni.hpp"
 
 namespace oskan {
 

@@ -12,9 +12,10 @@
 
 #include "kurulum/manifest.hpp"
 #include "kurulum/oyun_klasoru.hpp"
-#include "lib/calisma.hpp"
-#include "lib/durum.hpp"
-#include "lib/json.hpp"
+#include "sunucu/http_istemci.hpp"
+#include "temel/calisma.hpp"
+#include "temel/hiz_siniri.hpp"
+#include "temel/json.hpp"
 
 namespace oskan {
 

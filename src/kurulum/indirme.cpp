@@ -12,8 +12,8 @@
 #include "kurulum/bos_yer.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
-#include "lib/dosya.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/dosya.hpp"
+#include "temel/hata_metni.hpp"
 
 // GCC 12 inlines Asio's coroutine-frame allocation (aligned_alloc) into the stage's coroutine
 // ramp and then pairs it with the frame's own operator delete, warning about a mismatch that

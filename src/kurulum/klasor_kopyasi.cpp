@@ -12,8 +12,8 @@
 
 #include "kurulum/oyun_klasoru.hpp"
 #include "kurulum/ozet.hpp"
-#include "lib/dosya.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/dosya.hpp"
+#include "temel/hata_metni.hpp"
 
 namespace oskan {
 

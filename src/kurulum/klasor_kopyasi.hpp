@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "kurulum/manifest.hpp"
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan {
 

@@ -4,8 +4,8 @@
 
 #include "kurulum/guvenli_yol.hpp"
 #include "kurulum/oyun_klasoru.hpp"
-#include "lib/dosya.hpp"
-#include "lib/klasorler.hpp"
+#include "temel/dosya.hpp"
+#include "temel/klasorler.hpp"
 
 namespace oskan {
 

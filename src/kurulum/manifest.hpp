@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/json.hpp"
-#include "lib/sonuc.hpp"
+#include "temel/json.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan {
 
 inline constexpr uint64_t kEnBuyukParca = 64ull * 1024 * 1024;
 
 struct Parca {
-  std::string h;  // SHA-256 of the uncompressed bytes, lower-case hex
+  std::string h;   // SHA-256 of the uncompressed bytes, lower-case hex
   uint64_t n = 0;  // uncompressed size, 1 .. 64 MiB
   uint64_t z = 0;  // size of the compressed object on the server
   bool operator==(const Parca&) const = default;

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "lib/dosya.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/dosya.hpp"
+#include "temel/hata_metni.hpp"
 
 // The walk is written out with openat rather than openat2(RESOLVE_BENEATH|RESOLVE_NO_SYMLINKS)
 // because it must run on macOS too, and because the staging folder wants what stands in the

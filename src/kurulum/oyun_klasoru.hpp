@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan {
 

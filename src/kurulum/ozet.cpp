@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kurulum/ilerleme.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/hata_metni.hpp"
 
 namespace oskan {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <set>
 
-#include "lib/dosya.hpp"
-#include "lib/hata_metni.hpp"
+#include "temel/dosya.hpp"
+#include "temel/hata_metni.hpp"
 
 namespace oskan {
 

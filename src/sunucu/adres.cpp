@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "lib/metin.hpp"
+#include "temel/metin.hpp"
 
 #ifndef OSKAN_VARSAYILAN_SUNUCU
 #define OSKAN_VARSAYILAN_SUNUCU "https://icerik.oskangames.com/launcher/v1/"
@@ -13,7 +13,9 @@
 
 namespace oskan::sunucu {
 
-const char* varsayilan_sunucu() { return OSKAN_VARSAYILAN_SUNUCU; }
+const char* varsayilan_sunucu() {
+  return OSKAN_VARSAYILAN_SUNUCU;
+}
 
 std::string sunucu_adresi() {
   const char* ortam = std::getenv("FQ_LAUNCHER_SUNUCU");

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "lib/calisma.hpp"
-#include "lib/sonuc.hpp"
+#include "temel/calisma.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::sunucu {
 

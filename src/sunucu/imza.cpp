@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "lib/metin.hpp"
-#include "lib/olumcul.hpp"
+#include "temel/metin.hpp"
+#include "temel/olumcul.hpp"
 
 namespace oskan::sunucu {
 
@@ -123,7 +123,9 @@ const AcikAnahtar& imza_anahtari() {
   return anahtar;
 }
 
-void imza_anahtarini_denetle() { (void)imza_anahtari(); }
+void imza_anahtarini_denetle() {
+  (void)imza_anahtari();
+}
 
 Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi,
                          const AcikAnahtar& anahtar) {
@@ -133,7 +135,8 @@ Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi,
   std::unique_ptr<EVP_PKEY, Silici<EVP_PKEY, EVP_PKEY_free>> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, anahtar.data(), anahtar.size()));
   std::unique_ptr<EVP_MD_CTX, Silici<EVP_MD_CTX, EVP_MD_CTX_free>> ctx(EVP_MD_CTX_new());
-  if (!pkey || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+  if (!pkey || !ctx ||
+      EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
     return Hata{kImzaHatasi};
   }
   int r = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(imza->data()),

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::sunucu {
 

@@ -3,9 +3,9 @@
 // and checked against the compiled-in key.
 #include <string>
 
-#include "lib/calisma.hpp"
-#include "lib/sonuc.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "temel/calisma.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::sunucu {
 

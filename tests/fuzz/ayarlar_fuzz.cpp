@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/ortak.hpp"
-#include "lib/ayarlar.hpp"
+#include "uygulama/ayarlar.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
   namespace fs = std::filesystem;
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
   }
   fs::path alinan = oskan::kurulum_koku_oku();
   if (alinan != beklenen) {
-    oskan::fuzz::bulgu("install root \"" + alinan.string() + "\", expected \"" +
-                       beklenen.string() + "\"");
+    oskan::fuzz::bulgu("install root \"" + alinan.string() + "\", expected \"" + beklenen.string() +
+                       "\"");
   }
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fuzz/ortak.hpp"
-#include "lib/kayitlar.hpp"
+#include "uygulama/kayitlar.hpp"
 
 namespace {
 

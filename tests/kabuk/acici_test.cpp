@@ -1,5 +1,7 @@
 // The system opener with a stand-in xdg-open on the PATH: it returns while the opener still
 // runs, hears later how the opener ended, and words every failure for the player.
+#include "temel/acici.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <future>
 #include <memory>
 
-#include "kabuk/cekirdek/acici.hpp"
 #include "ortak/yardimci.hpp"
 
 namespace oskan::test {
@@ -28,10 +29,14 @@ class SahteXdgOpen {
         "#!/bin/sh\n"
         "case \"$1\" in\n"
         "  */bekle) i=0\n"
-        "    while [ ! -e " + d + "/birak ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
-        "    touch " + d + "/bitti ;;\n"
-        "  *kod-*) exit \"${1##*kod-}\" ;;\n"
-        "esac\n");
+        "    while [ ! -e " +
+            d +
+            "/birak ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+            "    touch " +
+            d +
+            "/bitti ;;\n"
+            "  *kod-*) exit \"${1##*kod-}\" ;;\n"
+            "esac\n");
     fs::permissions(klasor_ / "bin/xdg-open", fs::perms(0755));
   }
   void birak() const { yaz(klasor_ / "birak", ""); }

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/json.hpp"
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
+#include "temel/json.hpp"
 #include "x_araclari.hpp"
 
 namespace oskan::test {

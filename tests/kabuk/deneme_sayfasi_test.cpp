@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "lib/json.hpp"
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
+#include "temel/json.hpp"
 #include "x_araclari.hpp"
 
 namespace oskan::test {
@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 void surukle(Konum bas) {
   auto nokta = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
   xdotool("mousemove " + nokta(bas.x, bas.y) + " mousedown 1 sleep 0.3 mousemove " +
-          nokta(bas.x + 20, bas.y + 10) + " sleep 0.1 mousemove " +
-          nokta(bas.x + 60, bas.y + 30) + " sleep 0.3 mouseup 1 sleep 0.5");
+          nokta(bas.x + 20, bas.y + 10) + " sleep 0.1 mousemove " + nokta(bas.x + 60, bas.y + 30) +
+          " sleep 0.3 mouseup 1 sleep 0.5");
 }
 
 class DenemeSayfasi : public ::testing::Test {
@@ -36,8 +36,9 @@ class DenemeSayfasi : public ::testing::Test {
                     "com.oskangames.client" / "Oyunlar";
     std::filesystem::create_directories(kurulum_koku_);
     surec_ = new Surec({OSKAN_DENEME_KABUGU}, ortam_->ortam());
-    xdotool("search --sync --name '^Kurulum klasörünü seç$' sleep 0.5 windowfocus --sync %1 "
-            "key Return");
+    xdotool(
+        "search --sync --name '^Kurulum klasörünü seç$' sleep 0.5 windowfocus --sync %1 "
+        "key Return");
     if (auto satir = surec_->satir_bekle("rapor: ", 30s)) {
       if (auto belge = json_oku(satir->substr(7))) rapor_ = belge->deger;
     }
@@ -132,7 +133,7 @@ TEST_F(DenemeSayfasi, OlaylarSayfaDinleyeneKadarBekleyipSiraylaUlasir) {
 
 TEST_F(DenemeSayfasi, OyunPenceresiBaskaAdresleriSistemAcicisinaVerir) {
   const Json& pencere = rapor_["oyunPenceresi"]["deger"];
-  EXPECT_EQ(pencere["acildi"], true) << pencere;  // made on the main thread, from a worker
+  EXPECT_EQ(pencere["acildi"], true) << pencere;        // made on the main thread, from a worker
   EXPECT_EQ(pencere["oneGetirildi"], true) << pencere;  // found again by its label
   EXPECT_EQ(pencere["olmayanBulundu"], false) << pencere;
 

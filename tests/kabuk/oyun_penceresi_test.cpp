@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "lib/json.hpp"
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
+#include "temel/json.hpp"
 #include "x_araclari.hpp"
 
 namespace oskan::test {

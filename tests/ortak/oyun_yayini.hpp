@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kurulum/manifest.hpp"
-#include "lib/json.hpp"
+#include "temel/json.hpp"
 
 namespace oskan::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/komut_tablosu.hpp"
+#include "uygulama/komutlar/komut_tablosu.hpp"
 #include "yayinci/imzalayici.hpp"
 
 namespace oskan::test {
@@ -40,7 +40,7 @@ class OrtamDegiskeni {
 class GeciciEv {
  public:
   GeciciEv();
-  std::filesystem::path veri() const;     // application-data folder
+  std::filesystem::path veri() const;      // application-data folder
   std::filesystem::path onbellek() const;  // cache folder
   const std::filesystem::path& kok() const { return klasor_.yol(); }
 

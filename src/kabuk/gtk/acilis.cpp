@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "kabuk/cekirdek/acici.hpp"
 #include "kabuk/gtk/ana_is.hpp"
+#include "temel/acici.hpp"
 
 namespace oskan::kabuk {
 
@@ -12,9 +12,8 @@ Sonuc<std::shared_ptr<Acilis>> Acilis::baslat(const std::string& hedef) {
   auto acilis = std::make_shared<Acilis>();
   // The opener's end arrives on its watch thread and is carried to the main thread.
   auto s = sistem_acici_baslat(hedef, [acilis](Sonuc<void> sonuc) {
-    ana_is_parcacigina_gonder([acilis, sonuc = std::move(sonuc)]() mutable {
-      acilis->coz(std::move(sonuc));
-    });
+    ana_is_parcacigina_gonder(
+        [acilis, sonuc = std::move(sonuc)]() mutable { acilis->coz(std::move(sonuc)); });
   });
   if (!s) return std::move(s).hatayi_al();
   g_timeout_add_full(

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/sonuc.hpp"
+#include "temel/sonuc.hpp"
 
 namespace oskan::kabuk {
 

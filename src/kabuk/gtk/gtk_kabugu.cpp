@@ -3,12 +3,12 @@
 #include <future>
 #include <vector>
 
-#include "kabuk/cekirdek/acici.hpp"
 #include "kabuk/gtk/acilis.hpp"
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/ana_pencere.hpp"
 #include "kabuk/gtk/oyun_penceresi.hpp"
-#include "lib/klasorler.hpp"
+#include "temel/acici.hpp"
+#include "temel/klasorler.hpp"
 
 namespace oskan::kabuk {
 
@@ -20,7 +20,9 @@ constexpr const char* kSecEylemi = "app.oyun-sec";
 
 // The navigation guard hands addresses over from the main thread; the opener's failure is
 // ignored there.
-void tarayicida_ac(const std::string& adres) { (void)sistem_acici_baslat(adres); }
+void tarayicida_ac(const std::string& adres) {
+  (void)sistem_acici_baslat(adres);
+}
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "kabuk/kabuk.hpp"
-#include "lib/komut_tablosu.hpp"
+#include "uygulama/kabuk.hpp"
+#include "uygulama/komutlar/komut_tablosu.hpp"
 
 namespace oskan::kabuk {
 

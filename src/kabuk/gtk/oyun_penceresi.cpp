@@ -7,7 +7,7 @@
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/oyun_hata_sayfasi.hpp"
 #include "kabuk/gtk/web_baglami.hpp"
-#include "lib/gezinme.hpp"
+#include "uygulama/gezinme.hpp"
 
 namespace oskan::kabuk {
 

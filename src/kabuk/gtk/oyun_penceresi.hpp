@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "kabuk/kabuk.hpp"
+#include "uygulama/kabuk.hpp"
 
 namespace oskan::kabuk {
 

@@ -9,11 +9,11 @@
 #include "kabuk/gtk/gtk_kabugu.hpp"
 #include "kabuk/gtk/klasor_secici.hpp"
 #include "kabuk/gtk/perde.hpp"
-#include "lib/klasorler.hpp"
-#include "lib/komut_tablosu.hpp"
-#include "lib/olumcul.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/klasorler.hpp"
+#include "temel/olumcul.hpp"
+#include "uygulama/komutlar/komut_tablosu.hpp"
 
 namespace oskan::kabuk {
 
@@ -39,8 +39,7 @@ int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
 
   // 1. Single instance (the application id, claimed on the session bus when the application
   //    registers below), the system opener (GtkKabugu::sistem_ac) and the folder picker.
-  GtkApplication* uygulama =
-      gtk_application_new(kPaketKimligi, G_APPLICATION_HANDLES_COMMAND_LINE);
+  GtkApplication* uygulama = gtk_application_new(kPaketKimligi, G_APPLICATION_HANDLES_COMMAND_LINE);
   KabukKomutlari komutlar = std::move(ek_komutlar);
   komutlar.insert_or_assign(kKlasorSecKomutu, klasor_sec);
   komutlar.insert_or_assign(kPerdeKomutu, perde_bildir);

@@ -1,0 +1,17 @@
+#include "sunucu/adres.hpp"
+#include "temel/klasorler.hpp"
+#include "uygulama/ayarlar.hpp"
+#include "uygulama/komutlar/komut.hpp"
+
+namespace oskan {
+
+Gorev<Sonuc<Json>> baslangic(Baglam&, Json) {
+  Json cevap = Json::object();
+  cevap["platform"] = kPlatform;
+  cevap["sunucu"] = sunucu::sunucu_adresi();
+  cevap["surum"] = OSKAN_SURUM;
+  cevap["kurulumKoku"] = kurulum_koku_oku().string();
+  co_return cevap;
+}
+
+}  // namespace oskan

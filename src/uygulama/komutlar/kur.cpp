@@ -1,0 +1,167 @@
+// kur: checks an install, update or repair request, records the install folder and starts
+// the job, which reports through the event "is" until it ends.
+#include "kurulum/denetim.hpp"
+#include "kurulum/indirme.hpp"
+#include "kurulum/uygulama.hpp"
+#include "sunucu/adres.hpp"
+#include "uygulama/ayarlar.hpp"
+#include "uygulama/is_kilidi.hpp"
+#include "uygulama/katalog.hpp"
+#include "uygulama/kayitlar.hpp"
+#include "uygulama/klasor_kurali.hpp"
+#include "uygulama/komutlar/komut.hpp"
+#include "uygulama/sunucu_surumu.hpp"
+
+namespace oskan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder for a game without a record: the default name under the install root, or
+// "Ad (2)", "Ad (3)", … while the name is another game's.
+fs::path bos_klasor(const fs::path& kok, const std::string& ad, const std::string& oyun,
+                    const Kayitlar& kayitlar) {
+  fs::path klasor = kok / ad;
+  for (int n = 2; baska_oyunun(klasor, oyun, kayitlar); ++n) {
+    klasor = kok / (ad + " (" + std::to_string(n) + ")");
+  }
+  return klasor;
+}
+
+// The game's name as the page shows it: "ad", or the id when there is none.
+std::string oyun_adi(const Json& girdi, const std::string& oyun) {
+  auto it = girdi.find("ad");
+  if (it == girdi.end() || it->is_null()) return oyun;
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A job's outcome in the page's words.
+std::string sonuc_metni(const Json& son, const std::string& ad) {
+  const std::string tur = son.value("tur", "");
+  if (tur == "bitti") return ad + " hazır. İyi oyunlar!";
+  if (tur == "iptal") return "İşlem durduruldu. Kaldığın yerden devam edebilirsin.";
+  std::string mesaj = son.value("mesaj", "");
+  return mesaj.empty() ? "Bir hata oluştu." : mesaj;
+}
+
+Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bool onar,
+                                                 IptalBayragi iptal) {
+  auto sunucudan = co_await sunucu_surumu_al(b, oyun);
+  if (!sunucudan) co_return std::move(sunucudan).hatayi_al();
+  const Json& o = sunucudan->girdi;
+  auto& manifest = sunucudan->manifest;
+
+  std::optional<std::string> eski_surum;
+  fs::path klasor;
+  auto kayit = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+    if (auto it = k.find(oyun); it != k.end()) {
+      klasor = it->second.klasor;
+      eski_surum = it->second.surum;
+    } else {
+      klasor = bos_klasor(kurulum_koku_oku(), varsayilan_klasor_adi(o, oyun), oyun, k);
+    }
+    k[oyun] = Kayit{klasor.string(), eski_surum};
+  });
+  if (!kayit) co_return std::move(kayit).hatayi_al();
+  auto eski = yerel_manifest_oku(klasor);
+  if (eski && eski->oyun != oyun) {
+    co_return Hata{"Bu oyunun klasöründe başka bir oyun kurulu: " + klasor.string()};
+  }
+
+  co_return std::make_shared<IsGirdisi>(IsGirdisi{
+      .oyun = oyun,
+      .ad = oyun_adi(o, oyun),
+      .onar = onar,
+      .klasor = klasor,
+      .yeni = std::move(manifest),
+      .eski = std::move(eski),
+      .iptal = std::move(iptal),
+      .calisma = b.calisma,
+      .istemci = b.durum.istemci_paylas(),
+      .sunucu = sunucu::sunucu_adresi(),
+      .bekleme_tabani = b.is_ayarlari.yeniden_deneme_tabani,
+      .hiz = &b.durum.hiz(),
+  });
+}
+
+Gorev<Sonuc<void>> asamalar(std::shared_ptr<IsGirdisi> is) {
+  auto liste = co_await denetim_asamasi(is);
+  if (!liste) co_return std::move(liste).hatayi_al();
+  if (auto s = co_await indirme_asamasi(is, *liste); !s) co_return s;
+  is->ilerleme->asama_ayarla("uygulama");
+  auto uygulama = [is, l = std::move(liste).deger()] { return uygula(*is, l); };
+  auto s = co_await is->calisma.engelle(std::move(uygulama));
+  if (!s) co_return s;
+  is->ilerleme->asama_ayarla("bitti");
+  co_return Sonuc<void>{};
+}
+
+// Sends a progress payload at once and then every 200 ms, until cancelled.
+Gorev<void> raporcu(std::shared_ptr<IsGirdisi> is, Kabuk& kabuk) {
+  for (;;) {
+    kabuk.olay_gonder("is", is->ilerleme->yuk(is->oyun));
+    co_await uyu(std::chrono::milliseconds(200));
+  }
+}
+
+Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b) {
+  using namespace asio::experimental::awaitable_operators;
+  Sonuc<void> sonuc;
+  try {
+    auto v = co_await (asamalar(is) || raporcu(is, b.kabuk));
+    sonuc = std::get<0>(std::move(v));
+  } catch (const std::exception& e) {
+    sonuc = Hata{e.what()};
+  }
+  if (sonuc) {
+    auto yaz = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+      if (auto it = k.find(is->oyun); it != k.end()) it->second.surum = is->yeni.surum;
+    });
+    (void)yaz;
+  }
+  b.durum.is_sil(is->oyun);
+  // Let go before the final event, so whoever reads the records then finds the game free.
+  { IsKilidi birakilan = std::move(kilit); }
+  Json son = Json::object();
+  son["oyun"] = is->oyun;
+  if (sonuc) {
+    son["tur"] = "bitti";
+    son["surum"] = is->yeni.surum;
+  } else if (sonuc.hata() == kIptalIsareti) {
+    son["tur"] = "iptal";
+  } else {
+    son["tur"] = "hata";
+    son["mesaj"] = sonuc.hata();
+  }
+  // The notice first: whoever waits for the final event finds the job wholly done.
+  b.kabuk.is_bitti_bildir(is->oyun, is->ad, sonuc_metni(son, is->ad));
+  b.kabuk.olay_gonder("is", son);
+}
+
+}  // namespace
+
+Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
+  std::string oyun = arg.at("oyun").get<std::string>();
+  bool onar = arg.at("onar").get<bool>();
+  IptalBayragi iptal = b.durum.is_ekle(oyun);
+  if (!iptal) co_return Hata{kIsSuruyor};
+  // The registry keeps one job per game in this process, the job lock across processes.
+  auto kilit = is_kilidi_al(oyun);
+  if (!kilit) {
+    b.durum.is_sil(oyun);
+    co_return std::move(kilit).hatayi_al();
+  }
+  auto is = co_await hazirla(b, oyun, onar, iptal);
+  if (!is) {
+    b.durum.is_sil(oyun);
+    co_return std::move(is).hatayi_al();
+  }
+  // The job and its chunk tasks share one strand: their bookkeeping needs no locks, and
+  // the long file work goes to the blocking pool.
+  asio::co_spawn(asio::make_strand(b.calisma.isci()),
+                 is_calistir(std::move(is).deger(), std::move(kilit).deger(), b), asio::detached);
+  co_return Json(nullptr);
+}
+
+}  // namespace oskan
