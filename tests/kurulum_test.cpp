@@ -222,10 +222,13 @@ TEST_F(KurulumTest, BozukKesikEksikParcalar) {
 TEST_F(KurulumTest, DosyaOzetiTutmayanDosyaYerineKonmaz) {
   // A re-signed manifest whose whole-file SHA-256 is wrong while every chunk is right: the
   // file is refused whether its chunks came in this job or were already staged whole, never
-  // reaches its final path, and its staged copy is gone.
-  std::string veri = rastgele(3 * kParca, 14);
-  for (bool hazir : {false, true}) {
-    SCOPED_TRACE(hazir ? "staged whole by an earlier job" : "fetched in the job");
+  // reaches its final path, and its staged copy is gone. Also for a file of one chunk, whose
+  // digest is taken from its checked chunk.
+  for (auto [veri, hazir] :
+       {std::pair{rastgele(3 * kParca, 14), false}, std::pair{rastgele(3 * kParca, 14), true},
+        std::pair{rastgele(kParca / 2, 14), false}}) {
+    SCOPED_TRACE(std::to_string(veri.size()) + " bytes, " +
+                 (hazir ? "staged whole by an earlier job" : "fetched in the job"));
     fs::remove_all(kok() / "fernquarry");
     auto m = yayinla("fernquarry", "1.0", {{"oyun", "x"}, {"veri.pak", veri}});
     m.dosyalar[1].sha256 = sha256(veri + "x");

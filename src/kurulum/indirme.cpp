@@ -356,6 +356,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     // one after the other in one call for a small one, where a second thread's wake-up would
     // cost more than it saves.
     DosyaOzeti& ozet = ozetler[oge.dosya];
+    // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
+    // checked: the file's digest is the chunk's, without a second pass over the bytes.
+    const bool tek_parca = d.parcalar.size() == 1;
     auto parca = std::make_shared<const std::string>(std::move(veri).deger());
     auto yaz = [is, yazici, &oge, &d, &ozet, parca]() -> Sonuc<void> {
       auto s = yazici->ekle(*is, oge.dosya, d, *parca, ozet.bayt, ozet.kesin);
@@ -364,7 +367,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     };
     auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
     Sonuc<void> s;
-    if (parca->size() < kYanYanaParca) {
+    if (tek_parca) {
+      s = co_await is->calisma.engelle(std::move(yaz));
+    } else if (parca->size() < kYanYanaParca) {
       auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
         ozetle();
         return yaz();
@@ -387,12 +392,14 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       Tutamac fd = yazici->birak(uzunluk);
       auto kanal = std::make_shared<BitisKanali>(yurutucu, 1);
       // The task owns what it works on: the file's hash state is not used here again.
-      auto bitir = [is, &d, ozet = std::move(ozet), uzunluk,
+      auto bitir = [is, &d, ozet = std::move(ozet), uzunluk, tek_parca,
                     fd = std::move(fd)]() mutable -> Sonuc<void> {
         auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);
         if (!s) return s;
         std::optional<std::string> bilinen;
-        if (ozet.kesin && ozet.bayt == d.boyut) bilinen = ozet.akis.bitir();
+        if (ozet.kesin && ozet.bayt == d.boyut) {
+          bilinen = tek_parca ? d.parcalar.front().h : ozet.akis.bitir();
+        }
         return sonlandir(*is, d, std::move(bilinen));
       };
       asio::co_spawn(
