@@ -130,7 +130,7 @@ Gorev<Sonuc<std::vector<size_t>>> denetim_asamasi(std::shared_ptr<IsGirdisi> is)
   }
   for (size_t k = 0; k < denetlenecek.size(); ++k) {
     auto& ozet = ortak->sonuclar[k];
-    if (!ozet) continue;  // not reached: the workers stopped at a failure
+    if (!ozet) continue;  // not hashed: the workers stopped at a failure
     if (!*ozet) co_return std::move(*ozet).hatayi_al();
     if (**ozet != dosyalar[denetlenecek[k]].sha256) indirilecek.push_back(denetlenecek[k]);
   }

@@ -33,7 +33,7 @@ Gorev<void> HizSiniri::bekle(uint64_t bayt, const std::atomic<bool>& iptal) {
     bool oku;
     {
       std::lock_guard k(kilit_);
-      oku = oku_ && simdi - okundu_ >= std::chrono::seconds(1);
+      oku = simdi - okundu_ >= std::chrono::seconds(1);
       if (oku) okundu_ = simdi;  // one reader at a time
     }
     std::optional<double> okunan;

@@ -1,13 +1,14 @@
 #pragma once
 // A download speed limit: one budget of bytes per second that every download waiting on it
-// shares. The limit is set directly or followed from a setting that may change under the
-// process (read again at most once a second).
+// shares. The limit follows a setting that may change under the process (read again at most
+// once a second) and can be set directly when the setting is written.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "temel/calisma.hpp"
 
@@ -19,7 +20,6 @@ class HizSiniri {
   // The setting's current limit in bytes per second, none for no limit.
   using AyarOkuyucu = std::function<std::optional<double>()>;
 
-  HizSiniri() = default;
   explicit HizSiniri(AyarOkuyucu oku) : oku_(std::move(oku)) {}
 
   // Bytes per second, none for no limit. Takes effect at once, also for downloads waiting.
