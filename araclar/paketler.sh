@@ -9,6 +9,7 @@ paketler=(
   libcli11-dev libgtest-dev zstd openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb xauth dbus-x11 xdg-utils imagemagick xdotool
   nginx
+  python3-fusepy fuse3
   dpkg-dev file lintian
   clang libclang-rt-14-dev
 )

@@ -1,9 +1,10 @@
 // The manifest model: the reading rules, validation in its order with its messages, the safe
 // relative path rule and the compact local format.
+#include "kurulum/manifest.hpp"
+
 #include <gtest/gtest.h>
 
 #include "kurulum/guvenli_yol.hpp"
-#include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
 #include "ortak/yardimci.hpp"
 
@@ -18,16 +19,21 @@ const std::string kH = std::string(64, 'a');
 Json gecerli() {
   return Json::parse(R"({"bicim":1,"oyun":"fernquarry","platform":"macos","surum":"1.4.0",
     "calistir":"FernQuarry.app","boyut":10,"indirme":7,"dosyalar":[
-    {"yol":"a/b.dat","boyut":10,"sha256":")" + kH + R"(","parcalar":[
-      {"h":")" + kH + R"(","n":4,"z":3},{"h":")" + kH + R"(","n":6,"z":4}]},
-    {"yol":"bos","boyut":0,"sha256":")" + kH + R"(","parcalar":[],"calistirilabilir":true}]})");
+    {"yol":"a/b.dat","boyut":10,"sha256":")" +
+                     kH + R"(","parcalar":[
+      {"h":")" + kH + R"(","n":4,"z":3},{"h":")" +
+                     kH + R"(","n":6,"z":4}]},
+    {"yol":"bos","boyut":0,"sha256":")" +
+                     kH + R"(","parcalar":[],"calistirilabilir":true}]})");
 }
 
 std::string dogrula(const std::string& metin) {
   auto m = manifest_dogrula(metin, "fernquarry", "1.4.0");
   return m ? "" : m.hata();
 }
-std::string dogrula(const Json& j) { return dogrula(j.dump()); }
+std::string dogrula(const Json& j) {
+  return dogrula(j.dump());
+}
 
 TEST(Manifest, GecerliOlanOkunur) {
   auto m = manifest_dogrula(gecerli().dump(), "fernquarry", "1.4.0");
@@ -50,8 +56,8 @@ TEST(Manifest, OkumaKurallari) {
   const std::string tablo[] = {
       R"({"bicim":1})",
       gecerli().dump().replace(1, 0, R"("bicim":1,)"),  // a field given twice
-      std::string(gecerli().dump()).replace(gecerli().dump().find(R"("yol":"bos")"), 11,
-                                            R"("yol":"bos","yol":"bos")"),
+      std::string(gecerli().dump())
+          .replace(gecerli().dump().find(R"("yol":"bos")"), 11, R"("yol":"bos","yol":"bos")"),
       "[]",
       "<html>",
       "",
@@ -98,20 +104,24 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
   };
   auto parca = [](uint64_t n) { return Json{{"h", kH}, {"n", n}, {"z", 1}}; };
   const Durum tablo[] = {
-      {[](Json& j) { j["bicim"] = 2; }, "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
-      {[](Json& j) { j["bicim"] = 0; }, "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
+      {[](Json& j) { j["bicim"] = 2; },
+       "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
+      {[](Json& j) { j["bicim"] = 0; },
+       "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
       {[](Json& j) { j["calistir"] = ""; }, gecersiz + "çalıştırılacak dosya"},
       {[](Json& j) { j["calistir"] = "../x"; }, gecersiz + "çalıştırılacak dosya"},
       {[](Json& j) { j["dosyalar"][0]["yol"] = "a//b"; }, gecersiz + "a//b"},
       {[](Json& j) { j["dosyalar"][0]["sha256"] = std::string(64, 'A'); }, gecersiz + "a/b.dat"},
       {[](Json& j) { j["dosyalar"][0]["sha256"] = std::string(63, 'a'); }, gecersiz + "a/b.dat"},
       {[](Json& j) { j["dosyalar"][1]["yol"] = "a/b.dat"; }, gecersiz + "aynı dosya iki kez"},
-      {[](Json& j) { j["dosyalar"][0]["parcalar"][1]["h"] = "A" + kH.substr(1); }, gecersiz + "a/b.dat"},
+      {[](Json& j) { j["dosyalar"][0]["parcalar"][1]["h"] = "A" + kH.substr(1); },
+       gecersiz + "a/b.dat"},
       {[&](Json& j) { j["dosyalar"][1]["parcalar"] = {parca(0)}; }, gecersiz + "bos"},
       {[&](Json& j) {
          j["dosyalar"][0]["boyut"] = 67108865;
          j["dosyalar"][0]["parcalar"] = {parca(67108865)};
-       }, gecersiz + "a/b.dat"},
+       },
+       gecersiz + "a/b.dat"},
       {[](Json& j) { j["dosyalar"][0]["boyut"] = 11; }, gecersiz + "a/b.dat"},
       {[](Json& j) { j["oyun"] = "glimmo"; }, "Sunucudaki sürüm bilgisi tutarsız."},
       {[](Json& j) { j["platform"] = "windows"; }, "Sunucudaki sürüm bilgisi tutarsız."},
@@ -122,28 +132,33 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
          j["calistir"] = ".launcher/x";
          j["dosyalar"][0]["yol"] = "/a";
          j["oyun"] = "x";
-       }, gecersiz + "çalıştırılacak dosya"},
+       },
+       gecersiz + "çalıştırılacak dosya"},
       {[](Json& j) {
          j["bicim"] = 2;
          j["calistir"] = "";
-       }, "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
+       },
+       "Bu sürüm launcher'ın daha yeni bir sürümünü gerektiriyor. Launcher'ı güncelle."},
       {[](Json& j) {
          j["dosyalar"][0]["yol"] = "/a";
          j["oyun"] = "x";
-       }, gecersiz + "/a"},
+       },
+       gecersiz + "/a"},
       // Sizes whose sums do not fit in 64 bits: a file's compressed chunks, then the
       // compressed total over the files (reported at the file that overflows it).
       {[](Json& j) {
          j["dosyalar"][0]["parcalar"][0]["z"] = 1ull << 63;
          j["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 63;
-       }, gecersiz + "a/b.dat"},
+       },
+       gecersiz + "a/b.dat"},
       {[](Json& j) {
          j["dosyalar"][0]["parcalar"][0]["z"] = 1ull << 62;
          j["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 62;
          j["dosyalar"][1]["yol"] = "c";
          j["dosyalar"][1]["boyut"] = 1;
          j["dosyalar"][1]["parcalar"] = {{{"h", kH}, {"n", 1}, {"z", 1ull << 63}}};
-       }, gecersiz + "c"},
+       },
+       gecersiz + "c"},
   };
   for (const auto& d : tablo) {
     Json j = gecerli();
@@ -158,9 +173,28 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
   sigan["dosyalar"][0]["parcalar"][0]["z"] = (1ull << 63) - 1;
   sigan["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 63;
   EXPECT_EQ(dogrula(sigan), "") << "compressed sizes that add up to 2^64 - 1 fit";
-  Json harf = gecerli();
-  harf["dosyalar"][1]["yol"] = "A/B.dat";
-  EXPECT_EQ(dogrula(harf), "") << "paths that differ in case are two files";
+  // Paths that are one name on macOS's disk (case, Unicode form), or a file where another
+  // path needs a folder, can never all be in place there; the later path is named.
+  const std::pair<const char*, const char*> bulusan[] = {
+      {"A/B.dat", "case"},
+      {"a/B.DAT", "case of the name only"},
+      {"a", "a file where a folder is"},
+      {"A", "a file where a folder is, other case"},
+      {"a/b.dat/c", "a folder where a file is"},
+  };
+  for (auto [yol, neden] : bulusan) {
+    Json j = gecerli();
+    j["dosyalar"][1]["yol"] = yol;
+    EXPECT_EQ(dogrula(j), gecersiz + yol) << neden;
+  }
+  Json bicim = gecerli();
+  bicim["dosyalar"][0]["yol"] = "\u00e7/\u00e9.dat";
+  bicim["dosyalar"][1]["yol"] = "c\u0327/E\u0301.dat";
+  EXPECT_EQ(dogrula(bicim), gecersiz + bicim["dosyalar"][1]["yol"].get<std::string>())
+      << "composed and decomposed forms are one name";
+  Json ayri = gecerli();
+  ayri["dosyalar"][1]["yol"] = "ab/b.dat";
+  EXPECT_EQ(dogrula(ayri), "") << "names that differ in letters are two files";
   // Parsing comes first: bicim 2 without dosyalar is a reading error.
   Json iki = gecerli();
   iki["bicim"] = 2;

@@ -371,6 +371,11 @@ TEST_F(YayinTest, HataliGirdiReddedilirHicbirSeyYazilmaz) {
        [](const fs::path& kay, const fs::path&) { ::mkfifo((kay / "boru").c_str(), 0644); },
        {},
        "normal dosya değil: boru"},
+      {"names one on macOS",
+       dosya("veri/A.dat"),
+       {"--surum", "2.0"},
+       "macOS'ta başka bir dosyayla aynı ad (büyük/küçük harf ya da Unicode biçimi farkı): "
+       "veri/a.dat"},
       {"version exists with other bytes", dosya("veri/yeni.dat"), {}, "zaten yayınlanmış"},
       {"missing source", nullptr, {"--kaynak", "/yok/boyle/bir/klasor"}, "Kaynak klasör yok"},
       {"empty source",

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "kurulum/ad_esitligi.hpp"
 #include "kurulum/guvenli_yol.hpp"
 #include "kurulum/manifest.hpp"
 #include "kurulum/ozet.hpp"
@@ -361,6 +362,18 @@ Sonuc<std::vector<KaynakDosya>> kaynagi_listele(const fs::path& kaynak) {
   if (dosyalar.empty()) return Hata{"Kaynak klasörde yayınlanacak dosya yok."};
   std::sort(dosyalar.begin(), dosyalar.end(),
             [](const KaynakDosya& x, const KaynakDosya& y) { return x.yol < y.yol; });
+  // The game is for macOS, whose disk takes names differing only in case or Unicode form for
+  // one: such a pair could never be installed side by side there.
+  AdYerleri yerler;
+  for (const KaynakDosya& d : dosyalar) {
+    if (!yerler.ekle(d.yol)) {
+      sorunlar.push_back(
+          "macOS'ta başka bir dosyayla aynı ad (büyük/küçük harf ya da Unicode "
+          "biçimi farkı): " +
+          d.yol);
+    }
+  }
+  if (!sorunlar.empty()) return Hata{sorun_listesi("Kaynak klasör yayınlanamaz:", sorunlar)};
   return dosyalar;
 }
 

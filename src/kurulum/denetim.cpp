@@ -30,6 +30,7 @@ Sonuc<void> klasorleri_ac(IsGirdisi& is) {
   UstKlasor hazirlik = ust_klasor(launcher.klasor.fd(), "yeni/-", Yurume::temizle);
   if (!hazirlik) return Hata{dosya_hatasi(kBaglam, hazirlik.hata_no)};
   is.hazirlik = std::move(hazirlik.klasor);
+  is.ad_kurali = ad_kurali_yokla(launcher.klasor.fd());
   return {};
 }
 

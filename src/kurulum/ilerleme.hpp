@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "kurulum/ad_esitligi.hpp"
 #include "kurulum/manifest.hpp"
 #include "kurulum/oyun_klasoru.hpp"
 #include "sunucu/http_istemci.hpp"
@@ -64,6 +65,8 @@ struct IsGirdisi {
   // Every file operation of the job goes through these two handles.
   std::optional<OyunKlasoru> kok{};
   Tutamac hazirlik{};
+  // How the install folder's disk compares names, tried by the check stage.
+  AdKurali ad_kurali{};
 
   bool iptal_edildi() const { return iptal->load(std::memory_order_relaxed); }
 };

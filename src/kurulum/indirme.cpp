@@ -31,17 +31,37 @@ constexpr const char* kYazilamadi = "Dosya yazılamadı";
 constexpr size_t kYanYanaParca = 256 << 10;
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
 
+// Opens a staged file that is the launcher's alone: a regular file with no other name. A
+// hard link made to a file elsewhere passes every check of the path, so its link count is
+// what tells it: such an entry counts as not there (EMLINK) before anything is cut or written.
+int yalniz_hazirlik_ac(int klasor, const std::string& ad, int bayraklar, Tutamac& fd) {
+  if (int h = dosya_ac(klasor, ad, bayraklar & ~O_TRUNC, fd)) return h;
+  struct stat bilgi {};
+  if (::fstat(fd.fd(), &bilgi) != 0) return errno;
+  if (bilgi.st_nlink > 1) {
+    fd = Tutamac();
+    return EMLINK;
+  }
+  if ((bayraklar & O_TRUNC) && ::ftruncate(fd.fd(), 0) != 0) return errno;
+  return 0;
+}
+
 // A file of the staging folder, opened with `bayraklar`. The staging folder holds only regular
 // files and folders the launcher made: whatever else stands on the way or at the place (a
-// link, a pipe, a folder where a file goes) is removed, never followed.
+// link, a hard link, a pipe, a folder where a file goes) is removed, never followed or
+// written through; its chunks are fetched again.
 Sonuc<Tutamac> hazirlik_dosyasi(const IsGirdisi& is, const std::string& yol, int bayraklar) {
   UstKlasor u = ust_klasor(is.hazirlik.fd(), yol, Yurume::temizle);
   if (!u) return Hata{dosya_hatasi(kKlasorYok, u.hata_no)};
   Tutamac fd;
-  int h = dosya_ac(u.klasor.fd(), u.ad, bayraklar, fd);
-  if (h == ELOOP || h == EISDIR || h == EINVAL) {
+  int h = yalniz_hazirlik_ac(u.klasor.fd(), u.ad, bayraklar, fd);
+  if (h == ELOOP || h == EISDIR || h == EINVAL || h == EMLINK) {
     h = agaci_sil(u.klasor.fd(), u.ad);
-    if (h == 0) h = dosya_ac(u.klasor.fd(), u.ad, bayraklar, fd);
+    // Made anew when the caller makes it; otherwise the file is simply gone.
+    if (h == 0) {
+      h = yalniz_hazirlik_ac(u.klasor.fd(), u.ad, bayraklar | (bayraklar & O_CREAT ? O_EXCL : 0),
+                             fd);
+    }
   }
   if (h != 0) return Hata{dosya_hatasi(kYazilamadi, h)};
   return fd;

@@ -1,7 +1,9 @@
 #include "kurulum/manifest.hpp"
 
 #include <limits>
+#include <set>
 
+#include "kurulum/ad_esitligi.hpp"
 #include "kurulum/guvenli_yol.hpp"
 #include "kurulum/oyun_klasoru.hpp"
 #include "temel/dosya.hpp"
@@ -140,12 +142,14 @@ Sonuc<Manifest> manifest_dogrula(std::string_view bayt, const std::string& oyun,
   }
   if (!guvenli_goreli_yol(m.calistir)) return Hata{gecersiz + "çalıştırılacak dosya"};
   std::set<std::string_view> yollar;
+  AdYerleri yerler;
   // Every sum the job makes of these sizes (bytes to write, to check, to download) stays
   // within these totals, so a manifest whose totals fit cannot wrap a counter.
   uint64_t tum_boyut = 0, tum_z = 0;
   for (const Dosya& d : m.dosyalar) {
     if (!guvenli_goreli_yol(d.yol) || !sha256_metni_mi(d.sha256)) return Hata{gecersiz + d.yol};
     if (!yollar.insert(d.yol).second) return Hata{gecersiz + "aynı dosya iki kez"};
+    if (!yerler.ekle(d.yol)) return Hata{gecersiz + d.yol};
     uint64_t toplam_n = 0, toplam_z = 0;
     bool sigdi = true;
     for (const Parca& p : d.parcalar) {

@@ -21,6 +21,14 @@ namespace {
 
 constexpr const char* kBozukParca = "İndirilen parça bozuk çıktı.";
 
+// The longest body a chunk of n bytes can come as: zstd's bound for one frame of n bytes and
+// room for the headers of more frames, as an object stored in several frames has. The
+// manifest's compressed size only feeds the progress figures: the object behind a hash may be
+// stored at another level or in other frames and still hold the right bytes.
+uint64_t govde_siniri(uint64_t n) {
+  return ZSTD_compressBound(n) + (4 << 10);
+}
+
 template <class Secici>
 void dosyalari_ekle(ParcaDizini& dizin, int kok, const Manifest& m, Secici secili) {
   for (const Dosya& d : m.dosyalar) {
@@ -137,19 +145,19 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilecek += p.z;
   }
 
-  std::string adres = is.sunucu + sunucu::bolum_kodla(is.oyun) + "/parca/" + p.h.substr(0, 2) +
-                      "/" + p.h + ".zst";
+  std::string adres =
+      is.sunucu + sunucu::bolum_kodla(is.oyun) + "/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
   std::string son_hata;
   for (int deneme = 0; deneme < 5; ++deneme) {
+    if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)), *is.iptal);
     if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
-    if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)));
     if (is.hiz) {
       co_await is.hiz->bekle(p.z, *is.iptal);
       if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
     }
-    // No chunk object is longer than the manifest says: a longer body is cut off there and
-    // is as bad as one that does not decompress.
-    auto govde = co_await is.istemci->getir(adres, p.z);
+    // A body longer than any object of the chunk could be is cut off there and is as bad as
+    // one that does not decompress.
+    auto govde = co_await is.istemci->getir(adres, govde_siniri(p.n));
     if (!govde && govde.hata() == sunucu::kBoyutAsildi) {
       son_hata = kBozukParca;
       continue;
@@ -159,6 +167,8 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
       continue;
     }
     ilerleme.indirilen += govde->size();
+    // An object larger than announced grows the total with it, so the figures still add up.
+    if (govde->size() > p.z) ilerleme.indirilecek += govde->size() - p.z;
     auto ac = [&govde, &p]() -> std::optional<std::string> {
       auto acik = zstd_ac(*govde, p.n);
       if (!acik || sha256(*acik) != p.h) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <set>
 
 #include "temel/dosya.hpp"
@@ -36,6 +37,26 @@ void izin_ver(const UstKlasor& u, mode_t kip) {
 void eskiyi_sil(int kok, std::string_view yol) {
   if (UstKlasor u = ust_klasor(kok, yol, Yurume::oku)) ::unlinkat(u.klasor.fd(), u.ad.c_str(), 0);
   bos_klasorleri_buda(kok, ust_yol(yol));
+}
+
+// On a disk that takes two spellings for one name, a file the new version names in another
+// spelling than the old one (only case or Unicode form changed) is the same file: it stays,
+// and its name on disk takes the new spelling. The rename goes through the staging folder, as
+// some disks do nothing for a rename between two spellings of one name.
+void yazimi_duzelt(const IsGirdisi& is, const std::string& yol) {
+  UstKlasor u = ust_klasor(is.kok->fd(), yol, Yurume::oku);
+  std::vector<std::string> adlar;
+  if (!u || !klasoru_listele(u.klasor.fd(), adlar)) return;
+  const std::string anahtar = is.ad_kurali.anahtar(u.ad);
+  for (const std::string& ad : adlar) {
+    if (ad == u.ad || is.ad_kurali.anahtar(ad) != anahtar) continue;
+    constexpr const char* kAra = "yazim-degisimi";
+    agaci_sil(is.hazirlik.fd(), kAra);
+    if (::renameat(u.klasor.fd(), ad.c_str(), is.hazirlik.fd(), kAra) == 0) {
+      ::renameat(is.hazirlik.fd(), kAra, u.klasor.fd(), u.ad.c_str());
+    }
+    return;
+  }
 }
 
 // A file of the old version that stands where the new version needs a folder gives way.
@@ -156,9 +177,20 @@ Sonuc<void> uygula(const IsGirdisi& is, const std::vector<size_t>& liste) {
   }
   if (is.eski) {
     Yollar yeni;
-    for (const Dosya& d : is.yeni.dosyalar) yeni.insert(d.yol);
+    // The new version's paths under the keys this disk finds them by.
+    std::map<std::string, std::string_view> anahtarlar;
+    for (const Dosya& d : is.yeni.dosyalar) {
+      yeni.insert(d.yol);
+      if (is.ad_kurali.duyarsiz()) anahtarlar.emplace(is.ad_kurali.anahtar(d.yol), d.yol);
+    }
     for (const Dosya& d : is.eski->dosyalar) {
-      if (!yeni.count(d.yol)) eskiyi_sil(kok, d.yol);
+      if (yeni.count(d.yol)) continue;
+      // Removing it would remove the new version's file of the same name on this disk.
+      if (auto it = anahtarlar.find(is.ad_kurali.anahtar(d.yol)); it != anahtarlar.end()) {
+        yazimi_duzelt(is, std::string(it->second));
+        continue;
+      }
+      eskiyi_sil(kok, d.yol);
     }
   }
   klasorleri_diske_indir(kok, klasorler);

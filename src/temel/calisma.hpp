@@ -74,4 +74,17 @@ inline Gorev<void> uyu(std::chrono::milliseconds sure) {
   co_await t.async_wait(asio::use_awaitable);
 }
 
+// Waits like uyu, but ends within a tenth of a second of `iptal` being set: nothing wakes a
+// timer when a flag changes, so the wait looks at it in short steps.
+inline Gorev<void> uyu(std::chrono::milliseconds sure, const std::atomic<bool>& iptal) {
+  constexpr auto kAdim = std::chrono::milliseconds(100);
+  const auto son = std::chrono::steady_clock::now() + sure;
+  while (!iptal.load(std::memory_order_relaxed)) {
+    auto kalan =
+        std::chrono::ceil<std::chrono::milliseconds>(son - std::chrono::steady_clock::now());
+    if (kalan.count() <= 0) break;
+    co_await uyu(std::min(kalan, kAdim));
+  }
+}
+
 }  // namespace oskan
