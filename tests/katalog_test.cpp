@@ -5,6 +5,7 @@
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "sunucu/imza.hpp"
+#include "uygulama/katalog.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -98,6 +99,48 @@ TEST_F(KatalogTest, BozukOnbellekHepImzaHatasiVerirVeCevrimiciYuklemeOnarir) {
   ASSERT_EQ(c.tur, Cevap::Tur::deger);
   EXPECT_EQ(c.deger["cevrimdisi"], false);
   EXPECT_EQ(oku(onbellek("katalog.json")), kKatalog);
+}
+
+TEST_F(KatalogTest, EskiKatalogReddedilirOnbellektekiKullanilir) {
+  // Catalogs the maker signed, served one after another (a replay is the very same signed
+  // pair again). One older than the newest cached one is handled as an unreachable server:
+  // the cached catalog, the offline flag, the cache untouched; an install stops. Without
+  // "yayin" in the cache nothing counts as older, so trees signed before it keep working.
+  auto katalog = [](const std::string& yayin, int n) {
+    return R"({"oyunlar":[{"id":"fernquarry","tur":"kurulu","platformlar":{"macos":{"surum":")" +
+           std::to_string(n) + "\"}}}]" + (yayin.empty() ? "" : ",\"yayin\":" + yayin) + "}";
+  };
+  struct Adim {
+    std::string sunulan;
+    bool reddedilir;
+  };
+  const Adim adimlar[] = {
+      {katalog("", 1), false},
+      {katalog("", 2), false},
+      {katalog("1000", 3), false},
+      {katalog("2000", 4), false},
+      {katalog("1000", 3), true},   // a replay of an older signed catalog
+      {katalog("", 5), true},       // without the member, once the cache has it
+      {katalog("\"3000\"", 6), true},  // not a whole number of seconds: as without
+      {katalog("1999", 7), true},
+      {katalog("2000", 8), false},  // signed in the same second
+      {katalog("2001", 9), false},
+  };
+  std::string onbellekte;
+  for (const auto& a : adimlar) {
+    yayinla(a.sunulan);
+    auto c = katalog_al();
+    ASSERT_EQ(c.tur, Cevap::Tur::deger) << a.sunulan << ": " << c.metin;
+    if (!a.reddedilir) onbellekte = a.sunulan;
+    EXPECT_EQ(c.deger["cevrimdisi"], a.reddedilir) << a.sunulan;
+    EXPECT_EQ(json_yaz(c.deger["katalog"]), onbellekte) << a.sunulan;
+    EXPECT_EQ(oku(onbellek("katalog.json")), onbellekte) << a.sunulan;
+    if (a.reddedilir) {
+      auto k = o.cagir("kur", {{"oyun", "fernquarry"}, {"onar", false}});
+      EXPECT_EQ(k.metin, kEskiKatalog) << a.sunulan;
+      EXPECT_FALSE(fs::exists(o.ev.veri() / "kurulumlar.json")) << a.sunulan;
+    }
+  }
 }
 
 TEST_F(KatalogTest, JsonOlmayanKatalog) {
