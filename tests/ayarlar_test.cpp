@@ -165,10 +165,9 @@ TEST_F(AyarlarTest, DurumDosyasiYalnizDuzenliDosyaOlarakOkunur) {
        [&] { return komut(tablo, "baslangic").deger["kurulumKoku"]; }, "/baska", varsayilan,
        kDurumDosyasiSiniri},
       {"kurulumlar.json", R"({"a":{"klasor":"/yok/a","surum":"1"}})",
-       [&] { return Json(komut(tablo, "kurulumlar_al").deger.size()); }, 1, 0,
-       kDurumDosyasiSiniri},
-      {"hiz_siniri.json", R"({"mb_sn":2})", [&] { return komut(tablo, "hiz_siniri_al").deger; },
-       2, nullptr, 4096},
+       [&] { return Json(komut(tablo, "kurulumlar_al").deger.size()); }, 1, 0, kDurumDosyasiSiniri},
+      {"hiz_siniri.json", R"({"mb_sn":2})", [&] { return komut(tablo, "hiz_siniri_al").deger; }, 2,
+       nullptr, 4096},
   };
   enum class Tur { bag, boru, klasor, buyuk };
   for (const auto& d : dosyalar) {
@@ -244,7 +243,8 @@ TEST_F(AyarlarTest, DurumDosyasiKlasoruyleDiskeIndirilir) {
   // the rename that puts them in place, and the folder after it (the rename itself is only
   // lasting once the folder is flushed).
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
-  yaz(ev.veri() / "kurulumlar.json", R"({"a":{"klasor":"/yok/a","surum":"1"},"b":{"klasor":"/b"}})");
+  yaz(ev.veri() / "kurulumlar.json",
+      R"({"a":{"klasor":"/yok/a","surum":"1"},"b":{"klasor":"/b"}})");
   const std::vector<std::vector<std::string>> komutlar = {
       {"kurulum_koku_ayarla", R"({"yol":")" + ev.kok().string() + "\"}"},
       {"hiz_siniri_ayarla", R"({"sinir":"2"})"},
@@ -254,7 +254,12 @@ TEST_F(AyarlarTest, DurumDosyasiKlasoruyleDiskeIndirilir) {
   std::set<std::string> yerine_konan;
   for (const auto& k : komutlar) {
     const fs::path iz = ev.kok() / "strace.txt";
-    std::vector<std::string> arg = {"-f", "-qq", "-y", "-o", iz.string(), "-e",
+    std::vector<std::string> arg = {"-f",
+                                    "-qq",
+                                    "-y",
+                                    "-o",
+                                    iz.string(),
+                                    "-e",
                                     "trace=fsync,fdatasync,rename,renameat,renameat2",
                                     OSKAN_SURUCU};
     arg.insert(arg.end(), k.begin(), k.end());
@@ -273,7 +278,8 @@ TEST_F(AyarlarTest, DurumDosyasiKlasoruyleDiskeIndirilir) {
         if (e[1] == veri) bekleyen.reset();
       } else if (std::regex_search(
                      satir, e,
-                     std::regex(R"x(\brenameat2?\(\d+<([^>]*)>, "([^"]*)", \d+<[^>]*>, "([^"]*)")x"))) {
+                     std::regex(
+                         R"x(\brenameat2?\(\d+<([^>]*)>, "([^"]*)", \d+<[^>]*>, "([^"]*)")x"))) {
         if (e[1] != veri) continue;
         EXPECT_TRUE(indirilen.count(veri + "/" + e[2].str()))
             << e[2] << " was renamed before its flush";

@@ -1,11 +1,12 @@
 // The catalog with its offline cache, and json_al, through the command table against a real
 // local server.
+#include "uygulama/katalog.hpp"
+
 #include <gtest/gtest.h>
 
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "sunucu/imza.hpp"
-#include "uygulama/katalog.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -115,15 +116,12 @@ TEST_F(KatalogTest, EskiKatalogReddedilirOnbellektekiKullanilir) {
     bool reddedilir;
   };
   const Adim adimlar[] = {
-      {katalog("", 1), false},
-      {katalog("", 2), false},
-      {katalog("1000", 3), false},
-      {katalog("2000", 4), false},
-      {katalog("1000", 3), true},   // a replay of an older signed catalog
-      {katalog("", 5), true},       // without the member, once the cache has it
+      {katalog("", 1), false},        {katalog("", 2), false},     {katalog("1000", 3), false},
+      {katalog("2000", 4), false},    {katalog("1000", 3), true},  // a replay of an older signed
+                                                                   // catalog
+      {katalog("", 5), true},          // without the member, once the cache has it
       {katalog("\"3000\"", 6), true},  // not a whole number of seconds: as without
-      {katalog("1999", 7), true},
-      {katalog("2000", 8), false},  // signed in the same second
+      {katalog("1999", 7), true},     {katalog("2000", 8), false},  // signed in the same second
       {katalog("2001", 9), false},
   };
   std::string onbellekte;
@@ -184,10 +182,18 @@ TEST_F(KatalogTest, JsonAlYolKurallari) {
     EXPECT_EQ(json_yaz(c.deger), beklenen);
   }
   EXPECT_EQ(oku(onbellek("fernquarry__notlar.json")), "[2]");
-  const std::string red[] = {"/haberler.json", "a/../haberler.json", "./haberler.json",
-                             "a//b.json", "http://x/haberler.json", "haberler.JSON",
-                             "haberler.json.bak", "json", "", ".launcher/x.json",
-                             std::string(507, 'a') + ".json", "a\\b.json"};
+  const std::string red[] = {"/haberler.json",
+                             "a/../haberler.json",
+                             "./haberler.json",
+                             "a//b.json",
+                             "http://x/haberler.json",
+                             "haberler.JSON",
+                             "haberler.json.bak",
+                             "json",
+                             "",
+                             ".launcher/x.json",
+                             std::string(507, 'a') + ".json",
+                             "a\\b.json"};
   o.sunucu.kaydi_temizle();
   for (const auto& yol : red) {
     auto c = o.cagir("json_al", {{"yol", yol}});
@@ -195,7 +201,8 @@ TEST_F(KatalogTest, JsonAlYolKurallari) {
   }
   EXPECT_TRUE(o.sunucu.istekler().empty());
   EXPECT_EQ(o.cagir("json_al", {{"yol", std::string(506, 'a') + ".json"}}).metin,
-            "Sunucuda istenen dosya bulunamadı.") << "511 bytes is still a valid path";
+            "Sunucuda istenen dosya bulunamadı.")
+      << "511 bytes is still a valid path";
 }
 
 TEST_F(KatalogTest, JsonAlOnbellegi) {

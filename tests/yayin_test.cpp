@@ -232,7 +232,8 @@ TEST_F(YayinTest, ImzalaKatalogaImzaZamaniniYazar) {
        "{\n  \"yayin\": YAYIN,\n  \"oyunlar\": [],\n  \"not\": \"el ile\"\n}\n"},
       {R"({"oyunlar":[{"id":"a"}]})",
        "{\n  \"oyunlar\": [\n    {\n      \"id\": \"a\"\n    }\n  ],\n  \"yayin\": YAYIN\n}\n"},
-      {R"({"yayin":)" + std::to_string(ileri) + "}", "{\n  \"yayin\": " + std::to_string(ileri) + "\n}\n"},
+      {R"({"yayin":)" + std::to_string(ileri) + "}",
+       "{\n  \"yayin\": " + std::to_string(ileri) + "\n}\n"},
   };
   fs::create_directories(agac);
   for (const auto& d : durumlar) {
@@ -258,8 +259,8 @@ TEST_F(YayinTest, ImzalaKatalogaImzaZamaniniYazar) {
   yaz(agac / "katalog.json", "[1]");
   fs::remove(agac / "katalog.json.sig");
   for (const char* ad : {"haberler.json", "katalog.json"}) {
-    auto s = surec(OSKAN_YAYINLA, {"imzala", "--anahtar", OSKAN_GELISTIRME_ANAHTARI,
-                                   (agac / ad).string()});
+    auto s = surec(OSKAN_YAYINLA,
+                   {"imzala", "--anahtar", OSKAN_GELISTIRME_ANAHTARI, (agac / ad).string()});
     EXPECT_EQ(oku(agac / ad), "[1]") << ad;
     const bool katalog_mu = std::string(ad) == "katalog.json";
     EXPECT_EQ(s.cikis, katalog_mu ? 1 : 0) << ad << s.hata;
@@ -336,7 +337,11 @@ TEST_F(YayinTest, IkinciSurumDegismeyenParcalariPaylasir) {
   macos["surum"] = "2.0";
   macos["boyut"] = v2.boyut;
   macos["indirme"] = v2.indirme;
-  EXPECT_EQ(json_yaz(katalog()), json_yaz(beklenen));
+  // The signing time joins after the members the catalog had.
+  Json k2 = katalog();
+  ASSERT_TRUE(k2["yayin"].is_number_unsigned());
+  beklenen["yayin"] = k2["yayin"];
+  EXPECT_EQ(json_yaz(k2), json_yaz(beklenen));
 
   // The same content again: nothing rewritten, the catalog announces that version.
   const auto once = anlik_goruntu(agac / "deneme");

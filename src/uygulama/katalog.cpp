@@ -17,7 +17,8 @@ std::optional<Sonuc<Json>> onbellekteki_katalog(const fs::path& klasor) {
   auto belge = onbellekten_oku(klasor / "katalog.json");
   auto imza = onbellekten_oku(klasor / "katalog.json.sig");
   if (!belge || !imza) return std::nullopt;
-  if (auto d = sunucu::imza_dogrula(*belge, *imza); !d) return Sonuc<Json>{std::move(d).hatayi_al()};
+  if (auto d = sunucu::imza_dogrula(*belge, *imza); !d)
+    return Sonuc<Json>{std::move(d).hatayi_al()};
   auto ayrisan = json_oku(*belge);
   if (!ayrisan) return std::nullopt;
   return Sonuc<Json>{std::move(ayrisan->deger)};

@@ -190,9 +190,10 @@ TEST(Bildirim, ArkadaBitenIsBildirilirTiklayincaOyunSecilir) {
   b = masaustu.bekle(20s);
   ASSERT_TRUE(b) << kabuk.hata_ciktisi();
   EXPECT_EQ(b->baslik, "FernQuarry");
-  EXPECT_EQ(b->metin,
-            "&lt;b&gt;Fern&lt;/b&gt; &amp; &lt;a href=&quot;https://ornek.test&quot;&gt;Quarry&lt;/a&gt; "
-            "hazır.");
+  EXPECT_EQ(
+      b->metin,
+      "&lt;b&gt;Fern&lt;/b&gt; &amp; &lt;a href=&quot;https://ornek.test&quot;&gt;Quarry&lt;/a&gt; "
+      "hazır.");
 }
 
 }  // namespace
