@@ -12,6 +12,7 @@
 #include "temel/dosya.hpp"
 #include "yayinci/denetim.hpp"
 #include "yayinci/imzalayici.hpp"
+#include "yayinci/katalog_damgasi.hpp"
 #include "yayinci/yayin.hpp"
 
 namespace {
@@ -26,7 +27,9 @@ Kullanım:
       yazar, açık anahtarı launcher'a derlenecek biçimde (44 karakter base64) basar:
         cmake -DOSKAN_IMZA_ANAHTARI=<açık anahtar> ...
   oskan-yayinla imzala --anahtar OZEL-ANAHTAR.pem BELGE...
-      Her belgenin yanına imza belgesini (BELGE.sig) yazar.
+      Her belgenin yanına imza belgesini (BELGE.sig) yazar. Adı katalog.json olan belgeye
+      önce imza zamanını ("yayin", 1970'ten beri saniye, UTC) yazar; launcher, bildiği son
+      katalogdan eski zamanlı bir kataloğu kabul etmez.
   oskan-yayinla yayinla --anahtar OZEL-ANAHTAR.pem --sunucu AGAC --oyun KIMLIK --surum SURUM
                        --kaynak KLASOR --calistir YOL [--ad "Oyunun Adı"] [--seviye 12]
                        [--en-az 256K] [--ortalama 1M] [--en-cok 4M] [--hedef 0]
@@ -34,7 +37,8 @@ Kullanım:
       Oyunun bir sürümünü (macOS) sunucu ağacına yayınlar: KLASOR'deki her dosyayı içeriğe
       göre parçalara böler, ağaçta olmayan her parçayı zstd ile sıkıştırıp bir kez saklar
       (AGAC/KIMLIK/parca/), imzalı sürüm bilgisini yazar (AGAC/KIMLIK/macos/SURUM.json ve
-      .sig), katalogda oyunun macOS girdisini bu sürüme çevirir ve kataloğu yeniden imzalar.
+      .sig), katalogda oyunun macOS girdisini bu sürüme çevirir ve kataloğu imza
+      zamanıyla yeniden imzalar.
       Katalog ya da oyunun girdisi yoksa oluşturulur; kataloğun geri kalanı olduğu gibi kalır.
         KIMLIK, SURUM    harf, rakam, ".", "_", "-", "+"; harf ya da rakamla başlar
         --calistir YOL   oyunu başlatan dosyanın KLASOR'e göre yolu (ör. "Oyun.app")
@@ -84,6 +88,15 @@ int imzala_komutu(const std::string& anahtar, const std::vector<std::string>& be
   for (const auto& belge_yolu : belgeler) {
     auto belge = dosya_oku(belge_yolu);
     if (!belge) return hata("okunamadı: " + belge_yolu);
+    // A catalog is signed with its signing time in it.
+    if (std::filesystem::path(belge_yolu).filename() == "katalog.json") {
+      auto damgali = yayinci::katalogu_damgala(*belge);
+      if (!damgali) return hata(belge_yolu + ": " + damgali.hata());
+      belge = std::move(*damgali);
+      if (auto s = yayinci::atomik_yaz(belge_yolu, *belge); !s) {
+        return hata(belge_yolu + ": " + s.hata());
+      }
+    }
     if (auto s = dosya_yaz(belge_yolu + ".sig", imzalayici->imzala(*belge)); !s) {
       return hata(belge_yolu + ".sig: " + s.hata());
     }

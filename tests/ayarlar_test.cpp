@@ -2,15 +2,23 @@
 // write, through the command table.
 #include "uygulama/ayarlar.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <regex>
 
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "temel/dosya.hpp"
+#include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,6 +146,153 @@ TEST_F(AyarlarTest, BasarisizYazmaEskiDosyayiKorur) {
   ASSERT_EQ(ayarla(ev.kok().string()).tur, Cevap::Tur::deger);
   EXPECT_EQ(klasordekiler(), (std::set<std::string>{"ayarlar.json", "durum.kilit",
                                                     "kurulumlar.json.0123456789abcdef.tmp"}));
+}
+
+TEST_F(AyarlarTest, DurumDosyasiYalnizDuzenliDosyaOlarakOkunur) {
+  // Each state file as its reader's command reports it: a good document in a regular file is
+  // read; the same document behind a link, a pipe no one writes to, a folder, or a file past
+  // the size limit reads as a damaged file does, and no reader waits.
+  struct DurumDosyasi {
+    const char* ad;
+    std::string belge;
+    std::function<Json()> oku;
+    Json iyi, bozuk;
+    size_t sinir;
+  };
+  const std::string varsayilan = (ev.veri() / "Oyunlar").string();
+  const DurumDosyasi dosyalar[] = {
+      {"ayarlar.json", R"({"kurulum_koku":"/baska"})",
+       [&] { return komut(tablo, "baslangic").deger["kurulumKoku"]; }, "/baska", varsayilan,
+       kDurumDosyasiSiniri},
+      {"kurulumlar.json", R"({"a":{"klasor":"/yok/a","surum":"1"}})",
+       [&] { return Json(komut(tablo, "kurulumlar_al").deger.size()); }, 1, 0, kDurumDosyasiSiniri},
+      {"hiz_siniri.json", R"({"mb_sn":2})", [&] { return komut(tablo, "hiz_siniri_al").deger; }, 2,
+       nullptr, 4096},
+  };
+  enum class Tur { bag, boru, klasor, buyuk };
+  for (const auto& d : dosyalar) {
+    const fs::path yol = ev.veri() / d.ad;
+    yaz(yol, d.belge);
+    ASSERT_EQ(d.oku(), d.iyi) << d.ad;
+    for (Tur tur : {Tur::bag, Tur::boru, Tur::klasor, Tur::buyuk}) {
+      fs::remove_all(yol);
+      switch (tur) {
+        case Tur::bag:
+          yaz(ev.kok() / "hedef.json", d.belge);
+          fs::create_symlink(ev.kok() / "hedef.json", yol);
+          break;
+        case Tur::boru:
+          ASSERT_EQ(::mkfifo(yol.c_str(), 0600), 0);
+          break;
+        case Tur::klasor:
+          fs::create_directory(yol);
+          break;
+        case Tur::buyuk:
+          // The document, then white space up to one byte past the limit.
+          yaz(yol, d.belge + std::string(d.sinir + 1 - d.belge.size(), ' '));
+          break;
+      }
+      auto okunan = std::async(std::launch::async, d.oku);
+      if (okunan.wait_for(5s) != std::future_status::ready) {
+        // A writer that opens and closes the pipe lets the stuck reader go on.
+        ::close(::open(yol.c_str(), O_WRONLY | O_NONBLOCK));
+        ADD_FAILURE() << d.ad << " (" << static_cast<int>(tur) << "): the reader waits";
+      }
+      EXPECT_EQ(okunan.get(), d.bozuk) << d.ad << " (" << static_cast<int>(tur) << ")";
+    }
+    fs::remove_all(yol);
+  }
+}
+
+TEST_F(AyarlarTest, DurumDosyasiYerindeYazilmaz) {
+  // Every state file is replaced by a new file, never rewritten in place: a hard link taken
+  // before the write keeps the old bytes (a reader with the old file open sees them whole),
+  // and the name holds the new ones.
+  struct Yazan {
+    const char* ad;
+    std::function<void()> yaz;
+    std::string yeni;
+  };
+  const Yazan yazanlar[] = {
+      {"ayarlar.json", [&] { ASSERT_EQ(ayarla(ev.kok().string()).tur, Cevap::Tur::deger); },
+       "{\n  \"kurulum_koku\": \"" + ev.kok().string() + "\"\n}"},
+      {"hiz_siniri.json",
+       [&] {
+         ASSERT_EQ(komut(tablo, "hiz_siniri_ayarla", {{"sinir", "3"}}).tur, Cevap::Tur::deger);
+       },
+       "{\n  \"mb_sn\": 3.0\n}"},
+      {"kurulumlar.json",
+       [&] {
+         ASSERT_TRUE(kayitlari_guncelle(durum, [](Kayitlar& k) { k.erase("eski"); }).tamam());
+       },
+       "{}"},
+  };
+  for (const auto& y : yazanlar) {
+    const std::string eski = R"({"eski":{"klasor":"/eski"}})";
+    yaz(ev.veri() / y.ad, eski);
+    fs::create_hard_link(ev.veri() / y.ad, ev.kok() / "bag");
+    y.yaz();
+    EXPECT_EQ(oku(ev.kok() / "bag"), eski) << y.ad;
+    EXPECT_EQ(oku(ev.veri() / y.ad), y.yeni) << y.ad;
+    fs::remove(ev.kok() / "bag");
+  }
+}
+
+TEST_F(AyarlarTest, DurumDosyasiKlasoruyleDiskeIndirilir) {
+  // Traced at the system calls of the driver: each state file's new bytes are flushed before
+  // the rename that puts them in place, and the folder after it (the rename itself is only
+  // lasting once the folder is flushed).
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  yaz(ev.veri() / "kurulumlar.json",
+      R"({"a":{"klasor":"/yok/a","surum":"1"},"b":{"klasor":"/b"}})");
+  const std::vector<std::vector<std::string>> komutlar = {
+      {"kurulum_koku_ayarla", R"({"yol":")" + ev.kok().string() + "\"}"},
+      {"hiz_siniri_ayarla", R"({"sinir":"2"})"},
+      {"kaldir", R"({"oyun":"a"})"},
+  };
+  const std::string veri = ev.veri().string();
+  std::set<std::string> yerine_konan;
+  for (const auto& k : komutlar) {
+    const fs::path iz = ev.kok() / "strace.txt";
+    std::vector<std::string> arg = {"-f",
+                                    "-qq",
+                                    "-y",
+                                    "-o",
+                                    iz.string(),
+                                    "-e",
+                                    "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                    OSKAN_SURUCU};
+    arg.insert(arg.end(), k.begin(), k.end());
+    auto r = surec("/usr/bin/strace", arg);
+    ASSERT_EQ(r.cikis, 0) << k[0] << ": " << r.hata;
+    // "fsync(5</…/ayarlar.json.0123456789abcdef.tmp>)", "renameat(4</…/com.oskangames.client>,
+    // "ayarlar.json.0123456789abcdef.tmp", 4</…>, "ayarlar.json")", "fsync(4</…>)".
+    std::set<std::string> indirilen;
+    std::optional<std::string> bekleyen;  // renamed, folder not flushed since
+    std::ifstream satirlar(iz);
+    std::string satir;
+    while (std::getline(satirlar, satir)) {
+      std::smatch e;
+      if (std::regex_search(satir, e, std::regex(R"x(\bf(?:data)?sync\(\d+<([^>]*)>)x"))) {
+        indirilen.insert(e[1]);
+        if (e[1] == veri) bekleyen.reset();
+      } else if (std::regex_search(
+                     satir, e,
+                     std::regex(
+                         R"x(\brenameat2?\(\d+<([^>]*)>, "([^"]*)", \d+<[^>]*>, "([^"]*)")x"))) {
+        if (e[1] != veri) continue;
+        EXPECT_TRUE(indirilen.count(veri + "/" + e[2].str()))
+            << e[2] << " was renamed before its flush";
+        EXPECT_FALSE(bekleyen) << *bekleyen << ": the folder was not flushed after its rename";
+        bekleyen = e[3];
+        yerine_konan.insert(e[3]);
+      }
+    }
+    EXPECT_FALSE(bekleyen) << *bekleyen << ": the folder was not flushed after its rename";
+  }
+  EXPECT_EQ(yerine_konan,
+            (std::set<std::string>{"ayarlar.json", "hiz_siniri.json", "kurulumlar.json"}));
+  EXPECT_EQ(kayitlari_oku().count("a"), 0u);
 }
 
 TEST(JsonYazimi, DuzenliBicim) {

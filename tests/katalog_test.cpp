@@ -1,5 +1,7 @@
 // The catalog with its offline cache, and json_al, through the command table against a real
 // local server.
+#include "uygulama/katalog.hpp"
+
 #include <gtest/gtest.h>
 
 #include "ortak/komut_ortami.hpp"
@@ -100,6 +102,45 @@ TEST_F(KatalogTest, BozukOnbellekHepImzaHatasiVerirVeCevrimiciYuklemeOnarir) {
   EXPECT_EQ(oku(onbellek("katalog.json")), kKatalog);
 }
 
+TEST_F(KatalogTest, EskiKatalogReddedilirOnbellektekiKullanilir) {
+  // Catalogs the maker signed, served one after another (a replay is the very same signed
+  // pair again). One older than the newest cached one is handled as an unreachable server:
+  // the cached catalog, the offline flag, the cache untouched; an install stops. Without
+  // "yayin" in the cache nothing counts as older, so trees signed before it keep working.
+  auto katalog = [](const std::string& yayin, int n) {
+    return R"({"oyunlar":[{"id":"fernquarry","tur":"kurulu","platformlar":{"macos":{"surum":")" +
+           std::to_string(n) + "\"}}}]" + (yayin.empty() ? "" : ",\"yayin\":" + yayin) + "}";
+  };
+  struct Adim {
+    std::string sunulan;
+    bool reddedilir;
+  };
+  const Adim adimlar[] = {
+      {katalog("", 1), false},        {katalog("", 2), false},     {katalog("1000", 3), false},
+      {katalog("2000", 4), false},    {katalog("1000", 3), true},  // a replay of an older signed
+                                                                   // catalog
+      {katalog("", 5), true},          // without the member, once the cache has it
+      {katalog("\"3000\"", 6), true},  // not a whole number of seconds: as without
+      {katalog("1999", 7), true},     {katalog("2000", 8), false},  // signed in the same second
+      {katalog("2001", 9), false},
+  };
+  std::string onbellekte;
+  for (const auto& a : adimlar) {
+    yayinla(a.sunulan);
+    auto c = katalog_al();
+    ASSERT_EQ(c.tur, Cevap::Tur::deger) << a.sunulan << ": " << c.metin;
+    if (!a.reddedilir) onbellekte = a.sunulan;
+    EXPECT_EQ(c.deger["cevrimdisi"], a.reddedilir) << a.sunulan;
+    EXPECT_EQ(json_yaz(c.deger["katalog"]), onbellekte) << a.sunulan;
+    EXPECT_EQ(oku(onbellek("katalog.json")), onbellekte) << a.sunulan;
+    if (a.reddedilir) {
+      auto k = o.cagir("kur", {{"oyun", "fernquarry"}, {"onar", false}});
+      EXPECT_EQ(k.metin, kEskiKatalog) << a.sunulan;
+      EXPECT_FALSE(fs::exists(o.ev.veri() / "kurulumlar.json")) << a.sunulan;
+    }
+  }
+}
+
 TEST_F(KatalogTest, JsonOlmayanKatalog) {
   yayinla();
   ASSERT_EQ(katalog_al().tur, Cevap::Tur::deger);
@@ -141,10 +182,18 @@ TEST_F(KatalogTest, JsonAlYolKurallari) {
     EXPECT_EQ(json_yaz(c.deger), beklenen);
   }
   EXPECT_EQ(oku(onbellek("fernquarry__notlar.json")), "[2]");
-  const std::string red[] = {"/haberler.json", "a/../haberler.json", "./haberler.json",
-                             "a//b.json", "http://x/haberler.json", "haberler.JSON",
-                             "haberler.json.bak", "json", "", ".launcher/x.json",
-                             std::string(507, 'a') + ".json", "a\\b.json"};
+  const std::string red[] = {"/haberler.json",
+                             "a/../haberler.json",
+                             "./haberler.json",
+                             "a//b.json",
+                             "http://x/haberler.json",
+                             "haberler.JSON",
+                             "haberler.json.bak",
+                             "json",
+                             "",
+                             ".launcher/x.json",
+                             std::string(507, 'a') + ".json",
+                             "a\\b.json"};
   o.sunucu.kaydi_temizle();
   for (const auto& yol : red) {
     auto c = o.cagir("json_al", {{"yol", yol}});
@@ -152,7 +201,8 @@ TEST_F(KatalogTest, JsonAlYolKurallari) {
   }
   EXPECT_TRUE(o.sunucu.istekler().empty());
   EXPECT_EQ(o.cagir("json_al", {{"yol", std::string(506, 'a') + ".json"}}).metin,
-            "Sunucuda istenen dosya bulunamadı.") << "511 bytes is still a valid path";
+            "Sunucuda istenen dosya bulunamadı.")
+      << "511 bytes is still a valid path";
 }
 
 TEST_F(KatalogTest, JsonAlOnbellegi) {

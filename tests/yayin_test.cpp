@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -55,6 +56,12 @@ std::map<std::string, std::string> anlik_goruntu(const fs::path& kok) {
     g[yol] = e.is_regular_file() ? oku(e.path()) : std::string("<klasör>");
   }
   return g;
+}
+
+uint64_t simdi_sn() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
 }
 
 class YayinTest : public ::testing::Test {
@@ -111,8 +118,10 @@ TEST_F(YayinTest, KucukOyunYayinlanirVeDenetimdenGecer) {
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
 
+  const auto once = simdi_sn();
   auto s = yayinla(kaynak, "1.0", {"--en-az", "64K", "--ortalama", "128K", "--en-cok", "256K"});
   ASSERT_EQ(s.cikis, 0) << s.hata;
+  const auto sonra = simdi_sn();
 
   Manifest m = manifest("1.0");
   EXPECT_EQ(m.calistir, "oyun");
@@ -152,11 +161,16 @@ TEST_F(YayinTest, KucukOyunYayinlanirVeDenetimdenGecer) {
   EXPECT_GT(m.indirme, farkli_z);
 
   Json kat = katalog();
+  EXPECT_EQ(oku(agac / "katalog.json"), json_duzenli(kat) + "\n");
+  // Signed with its signing time.
+  ASSERT_TRUE(kat["yayin"].is_number_unsigned()) << kat.dump();
+  EXPECT_GE(kat["yayin"].get<uint64_t>(), once);
+  EXPECT_LE(kat["yayin"].get<uint64_t>(), sonra);
+  kat.erase("yayin");
   EXPECT_EQ(json_yaz(kat), R"({"oyunlar":[{"id":"deneme","ad":"deneme","tur":"kurulu",)"
                            R"("platformlar":{"macos":{"surum":"1.0","indirme":)" +
                                std::to_string(m.indirme) + R"(,"boyut":)" +
                                std::to_string(m.boyut) + "}}}]}");
-  EXPECT_EQ(oku(agac / "katalog.json"), json_duzenli(kat) + "\n");
 
   auto d = denetle();
   EXPECT_EQ(d.cikis, 0) << d.cikti << d.hata;
@@ -201,6 +215,61 @@ TEST_F(YayinTest, KucukOyunYayinlanirVeDenetimdenGecer) {
   EXPECT_NE(r.cikti.find("SORUN: katalog.json.sig: imza doğrulanamadı"), std::string::npos);
   EXPECT_NE(r.cikti.find("SORUN: deneme/macos/1.0.json.sig: imza doğrulanamadı"),
             std::string::npos);
+}
+
+TEST_F(YayinTest, ImzalaKatalogaImzaZamaniniYazar) {
+  // A catalog edited by hand and signed: the signing time goes in (in place of an earlier
+  // one, member order kept) and the signature covers the bytes as written. A time later
+  // than now stays, so the new catalog is never older than the last. Other documents are
+  // signed exactly as they are.
+  struct Durum {
+    std::string belge;
+    std::string beklenen;  // with YAYIN for the signing time
+  };
+  const uint64_t ileri = simdi_sn() + 100000;
+  const Durum durumlar[] = {
+      {R"({"yayin":5,"oyunlar":[],"not":"el ile"})",
+       "{\n  \"yayin\": YAYIN,\n  \"oyunlar\": [],\n  \"not\": \"el ile\"\n}\n"},
+      {R"({"oyunlar":[{"id":"a"}]})",
+       "{\n  \"oyunlar\": [\n    {\n      \"id\": \"a\"\n    }\n  ],\n  \"yayin\": YAYIN\n}\n"},
+      {R"({"yayin":)" + std::to_string(ileri) + "}",
+       "{\n  \"yayin\": " + std::to_string(ileri) + "\n}\n"},
+  };
+  fs::create_directories(agac);
+  for (const auto& d : durumlar) {
+    yaz(agac / "katalog.json", d.belge);
+    const auto once = simdi_sn();
+    auto s = surec(OSKAN_YAYINLA, {"imzala", "--anahtar", OSKAN_GELISTIRME_ANAHTARI,
+                                   (agac / "katalog.json").string()});
+    ASSERT_EQ(s.cikis, 0) << s.hata;
+    const std::string bayt = oku(agac / "katalog.json");
+    EXPECT_TRUE(sunucu::imza_dogrula(bayt, oku(agac / "katalog.json.sig"))) << d.belge;
+    auto yer = d.beklenen.find("YAYIN");
+    if (yer == std::string::npos) {
+      EXPECT_EQ(bayt, d.beklenen);
+      continue;
+    }
+    auto yayin = katalog()["yayin"].get<uint64_t>();
+    EXPECT_GE(yayin, once);
+    EXPECT_LE(yayin, simdi_sn());
+    EXPECT_EQ(bayt, std::string(d.beklenen).replace(yer, 5, std::to_string(yayin)));
+  }
+  // Not a catalog: signed as it is. A catalog that is no JSON object: refused, nothing written.
+  yaz(agac / "haberler.json", "[1]");
+  yaz(agac / "katalog.json", "[1]");
+  fs::remove(agac / "katalog.json.sig");
+  for (const char* ad : {"haberler.json", "katalog.json"}) {
+    auto s = surec(OSKAN_YAYINLA,
+                   {"imzala", "--anahtar", OSKAN_GELISTIRME_ANAHTARI, (agac / ad).string()});
+    EXPECT_EQ(oku(agac / ad), "[1]") << ad;
+    const bool katalog_mu = std::string(ad) == "katalog.json";
+    EXPECT_EQ(s.cikis, katalog_mu ? 1 : 0) << ad << s.hata;
+    if (katalog_mu) {
+      EXPECT_NE(s.hata.find("katalog.json bir JSON nesnesi değil."), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(sunucu::imza_dogrula("[1]", oku(agac / "haberler.json.sig")));
+  EXPECT_FALSE(fs::exists(agac / "katalog.json.sig"));
 }
 
 TEST_F(YayinTest, IkinciSurumDegismeyenParcalariPaylasir) {
@@ -268,7 +337,11 @@ TEST_F(YayinTest, IkinciSurumDegismeyenParcalariPaylasir) {
   macos["surum"] = "2.0";
   macos["boyut"] = v2.boyut;
   macos["indirme"] = v2.indirme;
-  EXPECT_EQ(json_yaz(katalog()), json_yaz(beklenen));
+  // The signing time joins after the members the catalog had.
+  Json k2 = katalog();
+  ASSERT_TRUE(k2["yayin"].is_number_unsigned());
+  beklenen["yayin"] = k2["yayin"];
+  EXPECT_EQ(json_yaz(k2), json_yaz(beklenen));
 
   // The same content again: nothing rewritten, the catalog announces that version.
   const auto once = anlik_goruntu(agac / "deneme");

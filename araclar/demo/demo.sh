@@ -57,13 +57,18 @@ icerik() {
   echo "$damga" >"$demo/damga"
 }
 
-# The catalog of that version, then its news and patch notes: nothing announces a version
-# before it is offered.
+# The catalog of that version, signed again now, then its news and patch notes: nothing
+# announces a version before it is offered. The fresh signing time lets a launcher that has
+# seen the other version's catalog take this one too (it refuses a catalog signed before the
+# newest it knows), as a maker going back to a version would publish it.
 surum() {
-  local surum=$1 agac=$2/demo/agac
+  local surum=$1 build=$2 agac=$2/demo/agac
   [[ -d "$kaynak_dizini/surumler/$surum" ]] || { echo "bilinmeyen sürüm: $surum" >&2; exit 2; }
-  cp "$agac/katalog-$surum.json" "$agac/katalog.json"
-  cp "$agac/katalog-$surum.json.sig" "$agac/katalog.json.sig"
+  mkdir -p "$agac/.duyuru"
+  cp "$agac/katalog-$surum.json" "$agac/.duyuru/katalog.json"
+  "$build/oskan-yayinla" imzala --anahtar "$build/gelistirme-anahtari.pem" "$agac/.duyuru/katalog.json"
+  mv "$agac/.duyuru/katalog.json" "$agac/katalog.json"
+  mv "$agac/.duyuru/katalog.json.sig" "$agac/katalog.json.sig"
   cp -R "$kaynak_dizini/surumler/$surum/." "$agac/"
 }
 

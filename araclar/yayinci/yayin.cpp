@@ -28,6 +28,7 @@
 #include "temel/json.hpp"
 #include "temel/klasorler.hpp"
 #include "temel/metin.hpp"
+#include "yayinci/katalog_damgasi.hpp"
 #include "yayinci/parca_hedefi.hpp"
 
 namespace oskan::yayinci {
@@ -616,6 +617,7 @@ Sonuc<YayinOzeti> yayinla(const YayinAyarlari& a, const Imzalayici& imzalayici) 
   if (!okuma_hatasi.empty()) return Hata{okuma_hatasi};
   auto katalog = katalogu_guncelle(eski_katalog, a, m.indirme, m.boyut);
   if (!katalog) return std::move(katalog).hatayi_al();
+  yayin_zamani_koy(*katalog);
   const std::string katalog_baytlari = json_duzenli(*katalog) + "\n";
 
   fs::create_directories(manifest_dosyasi.parent_path(), ec);

@@ -1,6 +1,7 @@
 #include "temel/dosya.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,6 @@ namespace {
 constexpr std::string_view kGeciciSonek = ".tmp";
 constexpr size_t kGeciciHane = 16;
 
-// Reads until the end or until more than `sinir` bytes came; none on a read failure.
 std::string rastgele_onaltilik() {
   static thread_local std::random_device kaynak;
   uint64_t sayi = (uint64_t{kaynak()} << 32) ^ kaynak();
@@ -72,13 +72,23 @@ int hepsini_yaz(int fd, std::string_view bayt) {
 }
 
 std::optional<std::string> dosya_oku(const fs::path& yol) {
-  return dosya_oku(yol, std::string().max_size());
-}
-
-std::optional<std::string> dosya_oku(const fs::path& yol, size_t sinir) {
   int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  auto icerik = hepsini_oku(fd, sinir);
+  auto icerik = hepsini_oku(fd, std::string().max_size());
+  ::close(fd);
+  return icerik;
+}
+
+std::optional<std::string> duzenli_dosya_oku(const fs::path& yol, size_t sinir) {
+  // Opening a pipe without O_NONBLOCK waits for a writer that may never come; the type is
+  // only known once it is open.
+  int fd = ::open(yol.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> icerik;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= sinir) {
+    icerik = hepsini_oku(fd, sinir);
+  }
   ::close(fd);
   return icerik;
 }

@@ -12,9 +12,17 @@ namespace oskan {
 
 // The file's bytes, or none when it cannot be opened or read.
 std::optional<std::string> dosya_oku(const std::filesystem::path& yol);
-// The same, but none as well when the file holds more than `sinir` bytes; a document that
-// big is treated like a missing one, and nothing past the limit is read into memory.
-std::optional<std::string> dosya_oku(const std::filesystem::path& yol, size_t sinir);
+
+// The largest state file (settings, records, speed limit) read back.
+inline constexpr size_t kDurumDosyasiSiniri = size_t{4} << 20;
+
+// A state or cache file's bytes, read so that no file put in its place can make the reader
+// hang or follow it elsewhere: only a regular file at the path itself counts (a link, pipe,
+// socket, device or folder there reads as none), it is opened without following a link and
+// without waiting for a writer, and a file over `sinir` bytes reads as none too, with nothing
+// past the limit read into memory.
+std::optional<std::string> duzenli_dosya_oku(const std::filesystem::path& yol,
+                                             size_t sinir = kDurumDosyasiSiniri);
 
 // What an open descriptor yields until its end, or none on a read error or past `sinir` bytes.
 std::optional<std::string> hepsini_oku(int fd, size_t sinir);

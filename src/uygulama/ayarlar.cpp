@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 fs::path kurulum_koku_oku() {
   fs::path veri = uygulama_veri_klasoru();
   fs::path varsayilan = veri / "Oyunlar";
-  auto icerik = dosya_oku(veri / "ayarlar.json");
+  auto icerik = duzenli_dosya_oku(veri / "ayarlar.json");
   if (!icerik) return varsayilan;
   auto belge = json_oku(*icerik);
   if (!belge || !belge->deger.is_object() || belge->yinelendi("/kurulum_koku")) return varsayilan;

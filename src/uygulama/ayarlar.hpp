@@ -10,7 +10,7 @@ namespace oskan {
 class Durum;
 
 // The configured install root, or Oyunlar in the application-data folder. Read afresh, no
-// lock; a missing or damaged file means the default.
+// lock; a missing or damaged file, or anything but a regular file, means the default.
 std::filesystem::path kurulum_koku_oku();
 
 // Checks the folder and stores it as the new root under the file lock.

@@ -39,7 +39,7 @@ Json hiz_siniri_json(std::optional<double> mb_sn) {
 }
 
 std::optional<double> hiz_siniri_oku() {
-  auto icerik = dosya_oku(dosya(), 4096);
+  auto icerik = duzenli_dosya_oku(dosya(), 4096);
   if (!icerik) return std::nullopt;
   auto belge = json_oku(*icerik);
   if (!belge || !belge->deger.is_object() || belge->yinelendi("/mb_sn")) return std::nullopt;

@@ -14,7 +14,7 @@ std::filesystem::path kayit_dosyasi() {
 }  // namespace
 
 Kayitlar kayitlari_oku() {
-  auto icerik = dosya_oku(kayit_dosyasi());
+  auto icerik = duzenli_dosya_oku(kayit_dosyasi());
   if (!icerik) return {};
   auto belge = json_oku(*icerik);
   if (!belge || !belge->deger.is_object()) return {};

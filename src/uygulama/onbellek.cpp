@@ -21,7 +21,7 @@ void onbellege_yaz(const fs::path& dosya, std::string_view bayt) {
 }
 
 std::optional<std::string> onbellekten_oku(const fs::path& dosya) {
-  return dosya_oku(dosya, kOnbellekSiniri);
+  return duzenli_dosya_oku(dosya, kOnbellekSiniri);
 }
 
 }  // namespace oskan

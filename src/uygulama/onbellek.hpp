@@ -22,7 +22,8 @@ std::filesystem::path onbellek_klasoru(Kabuk& kabuk);
 // file, and the last rename wins whole. Failures are ignored.
 void onbellege_yaz(const std::filesystem::path& dosya, std::string_view bayt);
 
-// A cache file's bytes, or none when it is missing, unreadable or over kOnbellekSiniri.
+// A cache file's bytes, or none when it is missing, unreadable, not a regular file or over
+// kOnbellekSiniri.
 std::optional<std::string> onbellekten_oku(const std::filesystem::path& dosya);
 
 }  // namespace oskan

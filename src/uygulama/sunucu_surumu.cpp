@@ -5,6 +5,7 @@
 #include "sunucu/imzali_getir.hpp"
 #include "temel/klasorler.hpp"
 #include "uygulama/katalog.hpp"
+#include "uygulama/onbellek.hpp"
 
 namespace oskan {
 
@@ -15,6 +16,9 @@ Gorev<Sonuc<SunucuSurumu>> sunucu_surumu_al(Baglam& b, const std::string& oyun) 
   if (!k) co_return std::move(k).hatayi_al();
   auto katalog = json_oku(k->belge);
   if (!katalog) co_return std::move(katalog).hatayi_al();
+  if (onbellektekinden_eski(katalog->deger, onbellek_klasoru(b.kabuk))) {
+    co_return Hata{kEskiKatalog};
+  }
   auto girdi = oyun_bul(katalog->deger, oyun);
   if (!girdi) co_return std::move(girdi).hatayi_al();
   const Json& o = **girdi;

@@ -1,7 +1,8 @@
 // The notice at the end of a job, with the shell and its test page under Xvfb and a private
 // session bus, on which this test serves org.freedesktop.Notifications itself: while the main
 // window is in front nothing is shown; behind another window the notice carries the game's
-// name and the outcome, and its click brings the window forward with the game selected.
+// name and the outcome (as plain text), and its click brings the window forward with the game
+// selected.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -150,9 +151,10 @@ TEST(Bildirim, ArkadaBitenIsBildirilirTiklayincaOyunSecilir) {
   auto degiskenler = ortam.ortam();
   degiskenler["OSKAN_DENEME_BILDIRIM"] = isaret.yol().string();
   Surec kabuk({OSKAN_DENEME_KABUGU}, degiskenler);
-  // Reports the end of job #n to the shell, as the core does.
-  auto bitir = [&](int n) {
-    yaz(isaret / std::to_string(n), "");
+  // Reports the end of job #n to the shell, as the core does (with its own message when one
+  // is given).
+  auto bitir = [&](int n, const std::string& metin = "") {
+    yaz(isaret / std::to_string(n), metin);
     for (int i = 0; i < 1000 && !std::filesystem::exists(isaret / (std::to_string(n) + ".tamam"));
          ++i) {
       std::this_thread::sleep_for(20ms);
@@ -180,6 +182,18 @@ TEST(Bildirim, ArkadaBitenIsBildirilirTiklayincaOyunSecilir) {
   ASSERT_TRUE(rapor) << kabuk.hata_ciktisi();
   EXPECT_EQ(json_oku(rapor->substr(7))->deger, (Json{{"sec", {{"oyun", "fernquarry"}}}}));
   EXPECT_EQ(xdotool("getwindowfocus getwindowname"), "Oskan Client\n");
+
+  // The service may read the body as markup: a message with markup in it (a game's name, a
+  // server's text) reaches it escaped, to be shown as written.
+  xdotool(secici + " windowfocus --sync %1 sleep 0.5");
+  bitir(3, "<b>Fern</b> & <a href=\"https://ornek.test\">Quarry</a> hazır.");
+  b = masaustu.bekle(20s);
+  ASSERT_TRUE(b) << kabuk.hata_ciktisi();
+  EXPECT_EQ(b->baslik, "FernQuarry");
+  EXPECT_EQ(
+      b->metin,
+      "&lt;b&gt;Fern&lt;/b&gt; &amp; &lt;a href=&quot;https://ornek.test&quot;&gt;Quarry&lt;/a&gt; "
+      "hazır.");
 }
 
 }  // namespace

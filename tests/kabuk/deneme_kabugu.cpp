@@ -2,12 +2,14 @@
 // and a few test-only shell commands that the page uses to report and to drive the native
 // side from worker threads, as the core does. With OSKAN_DENEME_BILDIRIM set to a folder,
 // each file "1", "2", … that appears there reports the end of a job of "fernquarry" to the
-// shell from a worker thread, as the core does when a job ends, and is renamed "<n>.tamam"
-// once the shell has dealt with it.
+// shell from a worker thread, as the core does when a job ends (with the file's text as the
+// message when it has one), and is renamed "<n>.tamam" once the shell has dealt with it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -61,8 +63,11 @@ int main(int argc, char** argv) {
       for (int sira = 1;;) {
         std::error_code h;
         if (kabuk_ && std::filesystem::exists(klasor / std::to_string(sira), h)) {
-          kabuk_->is_bitti_bildir("fernquarry", "FernQuarry",
-                                  "FernQuarry hazır. İyi oyunlar! #" + std::to_string(sira));
+          std::ifstream dosya(klasor / std::to_string(sira));
+          std::string metin((std::istreambuf_iterator<char>(dosya)),
+                            std::istreambuf_iterator<char>());
+          if (metin.empty()) metin = "FernQuarry hazır. İyi oyunlar! #" + std::to_string(sira);
+          kabuk_->is_bitti_bildir("fernquarry", "FernQuarry", metin);
           // Done once the main loop has run what the shell queued: "<n>.tamam".
           kabuk::ana_is_parcaciginda_bekle([] { return 0; });
           std::filesystem::rename(klasor / std::to_string(sira),

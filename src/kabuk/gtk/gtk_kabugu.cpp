@@ -116,7 +116,11 @@ void GtkKabugu::is_bitti_bildir(const std::string& oyun, const std::string& basl
     GtkWindow* ana = pencereler_.bul(kAnaEtiket);
     if (!uygulama_ || !ana || gtk_window_is_active(ana)) return;
     GNotification* bildirim = g_notification_new(baslik.c_str());
-    g_notification_set_body(bildirim, metin.c_str());
+    // The notification service may read the body as markup (the summary is plain text to
+    // it): a game's name or a message with "<" or "&" in it is shown as written.
+    gchar* duz_metin = g_markup_escape_text(metin.c_str(), -1);
+    g_notification_set_body(bildirim, duz_metin);
+    g_free(duz_metin);
     g_notification_set_default_action_and_target(bildirim, kSecEylemi, "s", oyun.c_str());
     // One notice per game: a later end replaces the earlier one.
     g_application_send_notification(G_APPLICATION(uygulama_), ("is-" + oyun).c_str(), bildirim);
