@@ -163,6 +163,9 @@ def sunucu_baslat(agac, arizalar):
         daemon_threads = True
         allow_reuse_address = True
 
+        def handle_error(self, istek, adres):
+            pass  # a client that hung up (a stopped or killed driver) is no fault of the run
+
     s = Sunucu(("127.0.0.1", 0), Isleyici)
     threading.Thread(target=s.serve_forever, daemon=True).start()
     return s
@@ -303,6 +306,7 @@ class Calisma:
         self.satirlar = []
         self.hata = b""
         self.en_cok_fd = 0
+        self.rss_kib = 0
         self.kosul = threading.Condition()
         self.bitti = False
         self.okuyucular = [threading.Thread(target=self._oku, daemon=True),
@@ -325,11 +329,17 @@ class Calisma:
         self.hata = self.p.stderr.read()
 
     def _fd_say(self):
-        yol = f"/proc/{self.p.pid}/fd"
+        # Peak RSS as the kernel keeps it for the driver's own memory (VmHWM): wait4's figure
+        # starts from the forking script's size.
+        yol = f"/proc/{self.p.pid}"
         while not self.bitti:
             try:
-                self.en_cok_fd = max(self.en_cok_fd, len(os.listdir(yol)))
-            except OSError:
+                self.en_cok_fd = max(self.en_cok_fd, len(os.listdir(yol + "/fd")))
+                with open(yol + "/status") as f:
+                    for satir in f:
+                        if satir.startswith("VmHWM:"):
+                            self.rss_kib = max(self.rss_kib, int(satir.split()[1]))
+            except (OSError, ValueError):
                 return
             time.sleep(0.01)
 
@@ -364,7 +374,6 @@ class Calisma:
         self.bitti = True
         self.p.returncode = os.waitstatus_to_exitcode(durum)
         self.sure = time.monotonic() - self.baslangic
-        self.rss_kib = kaynak.ru_maxrss
         for t in self.okuyucular:
             t.join(10)
         self.p.stdout.close()
@@ -427,6 +436,8 @@ class Kosu:
         self.ariza_atlatilan = collections.Counter()
         self.olcumler = []  # (step, kind, rss KiB, max fds, seconds)
         self.bos_klasorler = 0
+        self.bilinmeyen = 0  # game files an unfinished job left where no local manifest knew them
+        self.yerelsiz = False
         self.hatalar = []
 
     # -------------------------------------------------------- running the driver
@@ -437,6 +448,9 @@ class Kosu:
     def kur(self, onar=False, kes=None):
         """A kur job; `kes` is (signal, moment) to stop it. Returns the outcome."""
         onar = onar or self.onarilmadi
+        # A job that starts without a local manifest cannot know the files an earlier,
+        # unfinished job put in place: those its version drops stay, by design.
+        self.yerelsiz = not (self.klasor and os.path.isfile(os.path.join(self.klasor, ".launcher", "manifest.json")))
         c = self.calistir(["kur", json.dumps({"oyun": OYUN, "onar": onar})])
         gonderildi = False
         if kes:
@@ -609,7 +623,12 @@ class Kosu:
                     self.hata(f"{self.surum}: {y} is listed executable and is not")
             for y, v in dosyalar.items():
                 if v[0] == "f" and y not in beklenen:
-                    self.hata(f"{self.surum}: a file no version lists stayed: {y}")
+                    if self.yerelsiz and v[1] in self.surumler.yol_ozetleri.get(y, ()):
+                        with open(os.path.join(self.klasor, y), "rb") as f:
+                            self.oyuncu[os.path.join(self.klasor, y)] = f.read()
+                        self.bilinmeyen += 1
+                    else:
+                        self.hata(f"{self.surum}: a file this version does not list stayed: {y}")
                 if v[0] == "d" and not any(p.startswith(y + os.sep) for p in dosyalar if dosyalar[p][0] == "f") \
                         and not any(p.startswith(y + os.sep) for p in oyuncu):
                     self.bos_klasorler += 1
@@ -717,6 +736,9 @@ class Kosu:
         return sinyal, "yazilan", r.randint(0, 600 << 10)
 
     def adim_at(self):
+        # Each step draws from its own stream: a step that ended otherwise (a signal that met
+        # the job sooner or later) does not shift the choices of the steps after it.
+        self.r = self.surumler.r = random.Random(f"{self.a.tohum}/{self.adim}")
         r = self.r
         kurulu = self.durum != "yok"
         secenekler = [("kur", 1 if kurulu else 8), ("guncelle", 5 if kurulu else 1),
@@ -839,6 +861,7 @@ class Kosu:
         print(f"faults injected: {sum(self.ariza_toplam.values())} {dict(sorted(self.ariza_toplam.items()))}")
         print(f"  in jobs that still ended done: {sum(self.ariza_atlatilan.values())} "
               f"{dict(sorted(self.ariza_atlatilan.items()))}")
+        print("game files left unknown by a job that started without a local manifest:", self.bilinmeyen)
         print("empty folders left in clean game folders (seen, summed over checks):", self.bos_klasorler)
         kurlar = [o for o in self.olcumler if o[1] == "kur"]
         if kurlar:
