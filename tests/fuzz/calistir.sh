@@ -3,7 +3,7 @@
 # bounded time, starting from the seed corpus in tests/fuzz/tohum/<target>/.
 #   tests/fuzz/calistir.sh [SECONDS] [TARGET...]
 #     SECONDS  time per target (default 20); TARGET among: manifest imza guvenli_yol ayarlar
-#              kayitlar (default all)
+#              kayitlar plan adres hiz (default all)
 #   OSKAN_FUZZ_KLASORU  the clang build folder (default build-fuzz in the source tree)
 # Inputs may grow to 300,000 bytes (libFuzzer's default stops at 4096), so deep nesting and
 # size blow-ups are within reach. New inputs go to <folder>/korpus/<target>/ (the committed seeds stay as they are); a crash
@@ -15,7 +15,7 @@ kok=$(cd "$(dirname "$0")/../.." && pwd)
 sure=${1:-20}
 (($# > 0)) && shift
 hedefler=("$@")
-((${#hedefler[@]})) || hedefler=(manifest imza guvenli_yol ayarlar kayitlar)
+((${#hedefler[@]})) || hedefler=(manifest imza guvenli_yol ayarlar kayitlar plan adres hiz)
 klasor=${OSKAN_FUZZ_KLASORU:-$kok/build-fuzz}
 
 if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
