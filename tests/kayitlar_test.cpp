@@ -110,4 +110,50 @@ TEST_F(KayitTest, YazimBicimiVeKilit) {
   EXPECT_EQ(kayitlari_oku().size(), 17u);
 }
 
+TEST_F(KayitTest, TasimaGunluguIstegeBagliUyedir) {
+  // A move's journal: written and read back; the records without one keep the two members
+  // older launchers know, and older launchers read the file as before (they skip members
+  // they do not know, as this reader skips "fazla").
+  ASSERT_TRUE(kayitlari_guncelle(o.durum, [](Kayitlar& k) {
+                k["a"] = {"/eski/A", "1.0",
+                          Tasiniyor{"/eski/A", "/yeni/A", "/yeni/.A.tasiniyor-x", {1, 2}, {}}};
+                k["b"] = {"/b", std::nullopt};
+              }).tamam());
+  Json j = Json::parse(oku(dosya()));
+  EXPECT_EQ(j["a"]["klasor"], "/eski/A");
+  EXPECT_EQ(j["a"]["tasiniyor"], (Json{{"eski", "/eski/A"},
+                                       {"yeni", "/yeni/A"},
+                                       {"gecici", "/yeni/.A.tasiniyor-x"},
+                                       {"eskiKimlik", {1, 2}},
+                                       {"geciciKimlik", nullptr}}));
+  EXPECT_EQ(j["b"], (Json{{"klasor", "/b"}, {"surum", nullptr}}));
+  auto k = kayitlari_oku();
+  ASSERT_TRUE(k["a"].tasiniyor.has_value());
+  EXPECT_EQ(k["a"].tasiniyor->gecici, "/yeni/.A.tasiniyor-x");
+  EXPECT_EQ(k["a"].tasiniyor->eski_kimlik, (KlasorKimligi{1, 2}));
+  EXPECT_FALSE(k["a"].tasiniyor->gecici_kimlik.has_value());
+  EXPECT_FALSE(k["b"].tasiniyor.has_value());
+
+  j["a"]["tasiniyor"]["geciciKimlik"] = {3, 4};
+  yaz(dosya(), j.dump());
+  EXPECT_EQ(kayitlari_oku()["a"].tasiniyor->gecici_kimlik, (KlasorKimligi{3, 4}));
+
+  // A damaged journal is a damaged record.
+  for (const Json& bozuk :
+       {Json(5), Json::object(), Json{{"eski", "/a"}, {"yeni", "/b"}},
+        Json{{"eski", "/a"}, {"yeni", "/b"}, {"gecici", "/c"}, {"eskiKimlik", {1}}},
+        Json{{"eski", "/a"},
+             {"yeni", "/b"},
+             {"gecici", "/c"},
+             {"eskiKimlik", {1, 2}},
+             {"geciciKimlik", "x"}}}) {
+    j["a"]["tasiniyor"] = bozuk;
+    yaz(dosya(), j.dump());
+    EXPECT_TRUE(kayitlari_oku().empty()) << bozuk.dump();
+  }
+  j["a"]["tasiniyor"] = nullptr;
+  yaz(dosya(), j.dump());
+  EXPECT_FALSE(kayitlari_oku()["a"].tasiniyor.has_value());
+}
+
 }  // namespace

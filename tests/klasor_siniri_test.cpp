@@ -177,6 +177,42 @@ TEST_F(KlasorSiniri, AyniAdliOyunlarAyriKlasorlerde) {
   EXPECT_EQ(oku(kok() / "Aynı Ad/ortak.dat"), "birinci");
 }
 
+TEST_F(KlasorSiniri, KaydiOlanKlasorYerelManifestOlmadanDaOyununkudur) {
+  yayinla("bir", "1.0", {{"oyun", rastgele(kParca, 1)}}, "Aynı Ad");
+  yayinla("iki", "1.0", {{"oyun", "iki"}}, "Aynı Ad");
+  yayinla("uc", "1.0", {{"uc.bin", "üç"}});
+  // The first game's first install stops before any file is in place (its chunks cannot be
+  // had): its record names the folder, which holds no local manifest.
+  o.sunucu.isleyici([](const std::string& yol) -> std::optional<TestYaniti> {
+    if (yol.find("/parca/") == std::string::npos) return std::nullopt;
+    return TestYaniti(404);
+  });
+  EXPECT_EQ(kur("bir")["tur"], "hata");
+  o.sunucu.isleyici(nullptr);
+  const fs::path ad = kok() / "Aynı Ad";
+  EXPECT_EQ(kurulumlar()["bir"]["klasor"], ad.string());
+  EXPECT_FALSE(fs::exists(ad / ".launcher/manifest.json"));
+
+  // A second game of the same name gets a folder of its own.
+  ASSERT_EQ(kur("iki")["tur"], "bitti");
+  EXPECT_EQ(kurulumlar()["iki"]["klasor"], (kok() / "Aynı Ad (2)").string());
+  EXPECT_FALSE(fs::exists(ad / "oyun"));
+
+  // Nor is the folder adopted for a third game, whatever it holds.
+  fs::create_directories(ad);
+  yaz(ad / "uc.bin", "üç");
+  for (const fs::path& yol : {ad, ad / "."}) {
+    EXPECT_EQ(o.cagir("kurulum_ekle", {{"oyun", "uc"}, {"yol", yol.string()}}).metin,
+              "Bu klasörü başka bir oyun kullanıyor: " + yol.string());
+  }
+  EXPECT_FALSE(kurulumlar().contains("uc"));
+
+  // The first game's install then completes in its folder.
+  ASSERT_EQ(kur("bir")["tur"], "bitti");
+  EXPECT_EQ(kurulumlar()["bir"]["klasor"], ad.string());
+  EXPECT_EQ(oku(kok() / "Aynı Ad (2)/oyun"), "iki");
+}
+
 TEST_F(KlasorSiniri, GuvensizOyunKimligiKurulmaz) {
   yaz(o.ev.kok() / ".bashrc", "oyuncunun");
   // Signed catalog entries whose names are unusable, so the id would name the folder.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -43,9 +44,12 @@ int dosya_kopyala(const fs::path& kaynak, const fs::path& hedef, mode_t kip) {
   return diske_indir(cikis.fd()) == 0 ? 0 : errno;
 }
 
+constexpr const char* kOzelDosya =
+    "Oyun klasöründe taşınamayan bir dosya var (boru, soket ya da aygıt): ";
+
 // Recreates the tree of `kaynak` in `hedef`; `bagla` says whether hard links may be tried.
-// Nothing is followed: a link is copied as a link, anything but files, folders and links
-// (pipes, sockets, devices) is left out.
+// Nothing is followed: a link is copied as a link; anything but files, folders and links
+// (pipes, sockets, devices) stops the copy.
 Sonuc<void> agaci_kur(const fs::path& kaynak, const fs::path& hedef, bool bagla) {
   std::error_code h;
   fs::recursive_directory_iterator it(kaynak, fs::directory_options::none, h);
@@ -69,6 +73,8 @@ Sonuc<void> agaci_kur(const fs::path& kaynak, const fs::path& hedef, bool bagla)
       if (int e = dosya_kopyala(it->path(), yeni, st.st_mode)) {
         return Hata{dosya_hatasi(kKopyalanamadi, e)};
       }
+    } else {
+      return Hata{kOzelDosya + goreli.generic_string()};
     }
   }
   return {};
@@ -95,47 +101,54 @@ Sonuc<void> dogrula(const fs::path& kaynak, const fs::path& kopya, const Manifes
   return {};
 }
 
-// Removes a tree without following links; errors are ignored.
-void sil(const fs::path& yol) {
-  std::error_code h;
-  fs::remove_all(yol, h);
-}
-
 }  // namespace
 
-fs::path yapim_klasoru(const fs::path& hedef) {
-  // Built by appending: GCC 12 at -O3 warns falsely about "." + a temporary string.
-  std::string ad = ".";
-  ad += hedef.filename().string();
-  ad += ".tasiniyor";
-  return hedef.parent_path() / ad;
+Sonuc<void> tasinabilir_mi(const fs::path& kaynak) {
+  std::error_code h;
+  fs::recursive_directory_iterator it(kaynak, fs::directory_options::none, h);
+  for (; !h && it != fs::recursive_directory_iterator(); it.increment(h)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      return Hata{kOzelDosya + it->path().lexically_relative(kaynak).generic_string()};
+    }
+  }
+  if (h) return Hata{dosya_hatasi(kKopyalanamadi, h)};
+  return {};
 }
 
-Sonuc<void> klasoru_kopyala(const fs::path& kaynak, const fs::path& hedef, const Manifest& m) {
-  const fs::path yapim = yapim_klasoru(hedef);
-  // Left by a move that died: it never was a finished copy.
-  sil(yapim);
+Sonuc<void> kopyasini_kur(const fs::path& kaynak, const fs::path& yapim, const Manifest& m) {
   struct stat st {};
   if (::stat(kaynak.c_str(), &st) != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
-  if (::mkdir(yapim.c_str(), st.st_mode & 07777) != 0) {
-    return Hata{dosya_hatasi("Klasör oluşturulamadı", errno)};
-  }
   struct stat hst {};
   bool ayni_disk = ::stat(yapim.c_str(), &hst) == 0 && hst.st_dev == st.st_dev;
   auto s = agaci_kur(kaynak, yapim, ayni_disk);
   if (s) s = dogrula(kaynak, yapim, m);
-  if (s) {
-    // Everything written reaches the disk before the copy gets its real name.
-#ifdef __linux__
-    Tutamac klasor(::open(yapim.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (klasor) ::syncfs(klasor.fd());
-#else
-    ::sync();
-#endif
-    if (::rename(yapim.c_str(), hedef.c_str()) != 0) s = Hata{dosya_hatasi(kKopyalanamadi, errno)};
+  if (!s) return s;
+  if (::chmod(yapim.c_str(), st.st_mode & 07777) != 0) {
+    return Hata{dosya_hatasi(kKopyalanamadi, errno)};
   }
-  if (!s) sil(yapim);
-  return s;
+  // Everything written reaches the disk before the copy gets its real name.
+#ifdef __linux__
+  Tutamac klasor(::open(yapim.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!klasor || ::syncfs(klasor.fd()) != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+#else
+  ::sync();
+#endif
+  return {};
+}
+
+Sonuc<void> kopyayi_adlandir(const fs::path& yapim, const fs::path& hedef) {
+#ifdef __APPLE__
+  int r = ::renamex_np(yapim.c_str(), hedef.c_str(), RENAME_EXCL);
+#else
+  int r = ::renameat2(AT_FDCWD, yapim.c_str(), AT_FDCWD, hedef.c_str(), RENAME_NOREPLACE);
+#endif
+  if (r != 0) return Hata{dosya_hatasi(kKopyalanamadi, errno)};
+  // The rename is done whatever the flush says: the copy has its name from here on.
+  Tutamac ust(::open(hedef.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (ust) diske_indir(ust.fd());
+  return {};
 }
 
 }  // namespace oskan

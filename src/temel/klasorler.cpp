@@ -12,8 +12,6 @@ namespace oskan {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::optional<fs::path> ev_klasoru() {
   if (const char* ev = std::getenv("HOME"); ev && *ev == '/') return fs::path(ev);
   struct passwd pw {};
@@ -25,6 +23,8 @@ std::optional<fs::path> ev_klasoru() {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // An XDG variable counts only when it holds an absolute path.
 std::optional<fs::path> xdg(const char* ad) {

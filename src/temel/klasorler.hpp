@@ -10,6 +10,9 @@ namespace oskan {
 inline constexpr const char* kPaketKimligi = "com.oskangames.client";
 inline constexpr const char* kPlatform = "macos";
 
+// The player's home folder: $HOME when it is absolute, else the user database's entry.
+std::optional<std::filesystem::path> ev_klasoru();
+
 // The application-data folder, created (with its parents) at every call; a failure to
 // create it is ignored. Stops the process with "uygulama veri klasörü" when no home folder
 // is known.

@@ -2,10 +2,15 @@
 #include "temel/klasorler.hpp"
 #include "uygulama/ayarlar.hpp"
 #include "uygulama/komutlar/komut.hpp"
+#include "uygulama/tasima.hpp"
 
 namespace oskan {
 
-Gorev<Sonuc<Json>> baslangic(Baglam&, Json) {
+Gorev<Sonuc<Json>> baslangic(Baglam& b, Json) {
+  // Moves stopped by a crash or a kill are finished or undone before the page reads the
+  // records.
+  auto bitir = [&] { yarim_tasimalari_bitir(b.durum); };
+  co_await b.calisma.engelle(std::move(bitir));
   Json cevap = Json::object();
   cevap["platform"] = kPlatform;
   cevap["sunucu"] = sunucu::sunucu_adresi();

@@ -12,6 +12,7 @@
 #include "uygulama/is_kilidi.hpp"
 #include "uygulama/kayitlar.hpp"
 #include "uygulama/komutlar/komut.hpp"
+#include "uygulama/tasima.hpp"
 
 namespace oskan {
 
@@ -43,6 +44,9 @@ Sonuc<Json> kaldir(Baglam& b, const Json& arg) {
   // Held to the end, so no job of another process starts on the folder meanwhile.
   auto kilit = is_yokken_kilitle(b.durum, oyun);
   if (!kilit) return std::move(kilit).hatayi_al();
+  // A stopped move first: its work folder is the launcher's, and the record says where the
+  // game is.
+  yarim_tasimayi_bitir(b.durum, oyun);
 
   Kayitlar kayitlar = kayitlari_oku();
   if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {

@@ -1,5 +1,9 @@
 #pragma once
 // The page's commands, each in a file of its own beside this one.
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "temel/calisma.hpp"
 #include "temel/json.hpp"
 #include "temel/sonuc.hpp"
@@ -18,6 +22,14 @@ Gorev<Sonuc<Json>> yer_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> hiz_siniri_al(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> tasi(Baglam& b, Json arg);
 Gorev<Sonuc<Json>> kurulum_ekle(Baglam& b, Json arg);
+
+// kur's work, also for kurulum_ekle: starts the install, update or repair job of `oyun`. With
+// `benimsenen`, the game must have no record yet and the folder must hold a copy of it and be
+// free for it (klasor_kurali.hpp); it is recorded as the game's folder only then.
+Gorev<Sonuc<Json>> isi_baslat(Baglam& b, std::string oyun, bool onar,
+                              std::optional<std::filesystem::path> benimsenen);
+
+inline constexpr const char* kZatenKurulu = "Bu oyun zaten kurulu. Önce kaldır ya da taşı.";
 
 // Commands on the main thread.
 Sonuc<Json> iptal(Baglam& b, const Json& arg);

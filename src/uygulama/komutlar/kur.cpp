@@ -11,6 +11,7 @@
 #include "uygulama/klasor_kurali.hpp"
 #include "uygulama/komutlar/komut.hpp"
 #include "uygulama/sunucu_surumu.hpp"
+#include "uygulama/tasima.hpp"
 
 namespace oskan {
 
@@ -46,24 +47,47 @@ std::string sonuc_metni(const Json& son, const std::string& ad) {
 }
 
 Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bool onar,
+                                                 std::optional<fs::path> benimsenen,
                                                  IptalBayragi iptal) {
   auto sunucudan = co_await sunucu_surumu_al(b, oyun);
   if (!sunucudan) co_return std::move(sunucudan).hatayi_al();
   const Json& o = sunucudan->girdi;
   auto& manifest = sunucudan->manifest;
+  // An adopted folder must hold a copy of this game, or the repair would write the game into
+  // a folder of the player's.
+  if (benimsenen && !oyunun_kopyasi_var(*benimsenen, manifest)) {
+    co_return Hata{"Seçilen klasörde bu oyunun dosyaları yok: " + benimsenen->string()};
+  }
 
   std::optional<std::string> eski_surum;
   fs::path klasor;
-  auto kayit = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
+  std::optional<std::string> red;
+  auto kayit = kayitlari_kosullu_guncelle(b.durum, [&](Kayitlar& k) {
     if (auto it = k.find(oyun); it != k.end()) {
+      if (benimsenen) {
+        red = kZatenKurulu;
+        return false;
+      }
+      // Written unchanged (a damaged file becomes a valid one); a move's journal stays.
       klasor = it->second.klasor;
       eski_surum = it->second.surum;
+      return true;
+    }
+    if (benimsenen) {
+      // Checked again under the lock: another process may have taken the folder since.
+      if (auto engel = klasor_engeli(*benimsenen, oyun, k)) {
+        red = std::move(engel);
+        return false;
+      }
+      klasor = *benimsenen;
     } else {
       klasor = bos_klasor(kurulum_koku_oku(), varsayilan_klasor_adi(o, oyun), oyun, k);
     }
-    k[oyun] = Kayit{klasor.string(), eski_surum};
+    k[oyun] = Kayit{klasor.string(), std::nullopt};
+    return true;
   });
   if (!kayit) co_return std::move(kayit).hatayi_al();
+  if (red) co_return Hata{*red};
   auto eski = yerel_manifest_oku(klasor);
   if (eski && eski->oyun != oyun) {
     co_return Hata{"Bu oyunun klasöründe başka bir oyun kurulu: " + klasor.string()};
@@ -142,8 +166,12 @@ Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b)
 }  // namespace
 
 Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
-  std::string oyun = arg.at("oyun").get<std::string>();
-  bool onar = arg.at("onar").get<bool>();
+  co_return co_await isi_baslat(b, arg.at("oyun").get<std::string>(), arg.at("onar").get<bool>(),
+                                std::nullopt);
+}
+
+Gorev<Sonuc<Json>> isi_baslat(Baglam& b, std::string oyun, bool onar,
+                              std::optional<fs::path> benimsenen) {
   IptalBayragi iptal = b.durum.is_ekle(oyun);
   if (!iptal) co_return Hata{kIsSuruyor};
   // The registry keeps one job per game in this process, the job lock across processes.
@@ -152,7 +180,10 @@ Gorev<Sonuc<Json>> kur(Baglam& b, Json arg) {
     b.durum.is_sil(oyun);
     co_return std::move(kilit).hatayi_al();
   }
-  auto is = co_await hazirla(b, oyun, onar, iptal);
+  // A move of the game that was stopped is finished or undone before the job reads the record.
+  auto bitir = [&] { yarim_tasimayi_bitir(b.durum, oyun); };
+  co_await b.calisma.engelle(std::move(bitir));
+  auto is = co_await hazirla(b, oyun, onar, std::move(benimsenen), iptal);
   if (!is) {
     b.durum.is_sil(oyun);
     co_return std::move(is).hatayi_al();

@@ -1,7 +1,10 @@
 // kurulum_ekle: takes a copy of a game already on disk (after the system was reinstalled, or
 // from another computer) as the game's install folder and starts a repair job on it, which
 // checks every file and downloads only what is wrong or missing. Files the manifest does not
-// list (the player's saves and settings) are left alone.
+// list (the player's saves and settings) are left alone. The folder must hold a copy of the
+// game (its local manifest, or one of its files at its size) and be free for it: not "/", the
+// home folder or the install root, not another game's folder, inside one or holding one. A
+// refusal records nothing.
 #include "kurulum/guvenli_yol.hpp"
 #include "uygulama/is_kilidi.hpp"
 #include "uygulama/kayitlar.hpp"
@@ -21,24 +24,14 @@ Gorev<Sonuc<Json>> kurulum_ekle(Baglam& b, Json arg) {
   if (!guvenli_bilesen(oyun)) co_return Hata{kGecersizKimlik};
   if (b.durum.is_var(oyun) || is_kilidi_tutuluyor(oyun)) co_return Hata{kIsSuruyor};
 
-  std::optional<std::string> red;
-  auto kayit = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
-    if (k.count(oyun)) {
-      red = "Bu oyun zaten kurulu. Önce kaldır ya da taşı.";
-    } else if (baska_oyunun(yol, oyun, k)) {
-      red = "Bu klasörü başka bir oyun kullanıyor: " + yol;
-    } else {
-      k[oyun] = Kayit{yol, std::nullopt};
-    }
-  });
-  if (!kayit) co_return std::move(kayit).hatayi_al();
-  if (red) co_return Hata{*red};
-  // From here the game is recorded at the folder; should the job not start, "Devam et"
-  // checks the same files later.
-  Json onarim = Json::object();
-  onarim["oyun"] = oyun;
-  onarim["onar"] = true;
-  co_return co_await kur(b, std::move(onarim));
+  // The checks that need no server, before it is asked; the job's start checks the folder
+  // again against the records it writes.
+  Kayitlar kayitlar = kayitlari_oku();
+  if (kayitlar.count(oyun)) co_return Hata{kZatenKurulu};
+  if (auto engel = klasor_engeli(yol, oyun, kayitlar)) co_return Hata{*engel};
+  // Recorded once the folder is found to hold the game; should the job then not start,
+  // "Devam et" checks the same files later.
+  co_return co_await isi_baslat(b, oyun, true, fs::path(yol));
 }
 
 }  // namespace oskan

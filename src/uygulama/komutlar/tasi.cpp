@@ -1,6 +1,7 @@
 // tasi: moves an installed game's folder, with everything in it, into another folder chosen by
-// the player. The record follows the folder; at every moment it names a complete copy.
-#include <algorithm>
+// the player. The record follows the folder; at every moment it names a complete copy, and a
+// move stopped at any moment is finished or undone later (uygulama/tasima.hpp).
+#include <sys/stat.h>
 
 #include "kurulum/klasor_kopyasi.hpp"
 #include "kurulum/manifest.hpp"
@@ -9,6 +10,7 @@
 #include "uygulama/klasor_kurali.hpp"
 #include "uygulama/komutlar/komut.hpp"
 #include "uygulama/oyun_sureci.hpp"
+#include "uygulama/tasima.hpp"
 
 namespace oskan {
 
@@ -16,22 +18,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The checks that need no waiting; the destination folder on success.
+// The checks that need no waiting; the destination folder on success. `eski` gets the folder
+// the record names.
 Sonuc<fs::path> hedefi_bul(const std::string& oyun, const std::string& yol, const Kayitlar& k,
-                           fs::path& eski) {
+                           std::string& eski) {
   if (!secilen_klasor_mu(yol)) return Hata{kGecersizKlasor};
   auto it = k.find(oyun);
   if (it == k.end()) return Hata{"Oyun kurulu değil."};
-  eski = fs::path(it->second.klasor).lexically_normal();
-  if (eski.filename().empty()) eski = eski.parent_path();
+  eski = it->second.klasor;
+  fs::path eski_yol = fs::path(eski).lexically_normal();
+  if (eski_yol.filename().empty()) eski_yol = eski_yol.parent_path();
+  const fs::path ad = eski_yol.filename();
+  if (ad.empty() || ad == "." || ad == "..") return Hata{"Bu klasör taşınamaz: " + eski};
   std::error_code h;
-  const fs::path hedef = fs::weakly_canonical(yol, h) / eski.filename();
-  const fs::path eski_gercek = fs::weakly_canonical(eski, h);
-  if (hedef == eski_gercek) return Hata{"Oyun zaten bu klasörde."};
-  auto [e, y] = std::mismatch(eski_gercek.begin(), eski_gercek.end(), hedef.begin(), hedef.end());
-  if (e == eski_gercek.end()) return Hata{"Oyun kendi klasörünün içine taşınamaz."};
-  bool kullanimda = fs::exists(fs::symlink_status(hedef, h)) || baska_oyunun(hedef, oyun, k);
-  if (kullanimda) return Hata{"Seçilen klasörde aynı adlı bir klasör var: " + hedef.string()};
+  const fs::path secilen = fs::canonical(yol, h);
+  if (h) return Hata{kGecersizKlasor};
+  const fs::path hedef = secilen / ad;
+  if (ayni_klasor(hedef, eski)) return Hata{"Oyun zaten bu klasörde."};
+  if (ayni_klasor(secilen, eski) || klasorun_icinde(secilen, eski)) {
+    return Hata{"Oyun kendi klasörünün içine taşınamaz."};
+  }
+  if (auto engel = klasor_engeli(hedef, oyun, k)) return Hata{*engel};
+  struct stat st {};
+  if (::lstat(hedef.c_str(), &st) == 0) {
+    return Hata{"Seçilen klasörde aynı adlı bir klasör var: " + hedef.string()};
+  }
   return hedef;
 }
 
@@ -43,8 +54,11 @@ Gorev<Sonuc<Json>> tasi(Baglam& b, Json arg) {
   // Held to the end: no job of this or another process starts on the folder meanwhile.
   auto kilit = is_yokken_kilitle(b.durum, oyun);
   if (!kilit) co_return std::move(kilit).hatayi_al();
+  // An earlier move that was stopped is finished or undone first.
+  auto bitir = [&] { yarim_tasimayi_bitir(b.durum, oyun); };
+  co_await b.calisma.engelle(std::move(bitir));
 
-  fs::path eski;
+  std::string eski;
   auto hedef = hedefi_bul(oyun, yol, kayitlari_oku(), eski);
   if (!hedef) co_return std::move(hedef).hatayi_al();
   auto m = yerel_manifest_oku(eski);
@@ -52,18 +66,9 @@ Gorev<Sonuc<Json>> tasi(Baglam& b, Json arg) {
   if (klasorde_surec_var(eski)) co_return Hata{"Oyun açıkken taşınamaz. Önce oyunu kapat."};
 
   auto isi = [&]() -> Sonuc<void> {
-    // The old folder stays whole until the record names the new one.
-    if (auto s = klasoru_kopyala(eski, *hedef, *m); !s) return s;
-    auto s = kayitlari_guncelle(b.durum, [&](Kayitlar& k) {
-      if (auto it = k.find(oyun); it != k.end()) it->second.klasor = hedef->string();
-    });
-    std::error_code h;
-    if (!s) {
-      fs::remove_all(*hedef, h);
-      return s;
-    }
-    fs::remove_all(eski, h);
-    return {};
+    // Nothing is copied while something in the folder could not come along.
+    if (auto s = tasinabilir_mi(eski); !s) return s;
+    return klasoru_tasi(b.durum, oyun, eski, *hedef, *m);
   };
   auto s = co_await b.calisma.engelle(std::move(isi));
   if (!s) co_return std::move(s).hatayi_al();
