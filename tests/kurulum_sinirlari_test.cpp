@@ -119,8 +119,9 @@ TEST_F(KurulumTest, YenidenDenemeBeklerkenIptalHemenBiter) {
   const std::string yol = "/fernquarry/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
   o.sunucu.yanit(yol, TestYaniti{503, ""});
   ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);
-  for (int i = 0; i < 500 && o.sunucu.istek_sayisi(yol) == 0; ++i)
+  for (int i = 0; i < 500 && o.sunucu.istek_sayisi(yol) == 0; ++i) {
     std::this_thread::sleep_for(10ms);
+  }
   ASSERT_EQ(o.sunucu.istek_sayisi(yol), 1u);
   std::this_thread::sleep_for(200ms);  // well into the first wait of 4 s
   auto once = std::chrono::steady_clock::now();
