@@ -11,7 +11,7 @@ paketler=(
   nginx
   python3-fusepy fuse3
   dpkg-dev file lintian
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 )
 
 eksik=()
