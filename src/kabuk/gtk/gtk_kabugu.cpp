@@ -117,6 +117,10 @@ void GtkKabugu::is_bitti_bildir(const std::string& oyun, const std::string& basl
     if (!uygulama_ || !ana || gtk_window_is_active(ana)) return;
     GNotification* bildirim = g_notification_new(baslik.c_str());
     g_notification_set_body(bildirim, metin.c_str());
+    // The launcher's icon, as its desktop entry names it.
+    GIcon* ikon = g_themed_icon_new_with_default_fallbacks("oskan-client");
+    g_notification_set_icon(bildirim, ikon);
+    g_object_unref(ikon);
     g_notification_set_default_action_and_target(bildirim, kSecEylemi, "s", oyun.c_str());
     // One notice per game: a later end replaces the earlier one.
     g_application_send_notification(G_APPLICATION(uygulama_), ("is-" + oyun).c_str(), bildirim);
