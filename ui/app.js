@@ -1027,12 +1027,31 @@
         return;
       }
       katalogDegisti(oncekiYerel);
-      if (!d.cevrimdisi) bildir('Sunucuya yeniden ulaşıldı.');
+      if (!d.cevrimdisi) {
+        bildir('Sunucuya yeniden ulaşıldı.');
+        yuklenemeyenleriTekrarIste();
+      }
     } finally {
       dugme.disabled = false;
       if (dugme.getClientRects().length) dugme.focus();
       else if (!$('ana-dugme').disabled) $('ana-dugme').focus();
     }
+  }
+
+  // The news and patch notes that could not be loaded while the server was away.
+  function yuklenemeyenleriTekrarIste() {
+    for (const id of Object.keys(d.notlar)) if (d.notlar[id] === null) delete d.notlar[id];
+    notlariCiz();
+    if (d.haberlerGeldi && d.haberler === null) haberleriIste();
+  }
+
+  function haberleriIste() {
+    return cagir('json_al', { yol: 'haberler.json' })
+      .then((liste) => { d.haberler = Array.isArray(liste) ? liste : []; }, () => { d.haberler = null; })
+      .then(() => {
+        d.haberlerGeldi = true;
+        haberleriCiz();
+      });
   }
 
   // After a catalog came: the selection stays if the game is still there; a catalog that
@@ -1150,12 +1169,7 @@
       return;
     }
 
-    cagir('json_al', { yol: 'haberler.json' })
-      .then((liste) => { d.haberler = Array.isArray(liste) ? liste : []; }, () => { d.haberler = null; })
-      .then(() => {
-        d.haberlerGeldi = true;
-        haberleriCiz();
-      });
+    haberleriIste();
 
     setInterval(periyodikYenile, YENILEME_ARASI);
     // "Oynanıyor · 12 dk" counts on while the game runs.

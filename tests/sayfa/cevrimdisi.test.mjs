@@ -57,10 +57,19 @@ test('no catalog and nothing installed: the error screen, without the settings',
 });
 
 test('"Tekrar dene" on the offline line loads the catalog again without a restart', async () => {
-  // From the installed-games list to the whole catalog.
+  // From the installed-games list to the whole catalog, with the news and notes that failed.
   const s = await sayfaAc(ortam, {
-    yanitlar: { katalog_al: { hata: BAGLANTI_YOK }, kurulumlar_al: { deger: { fernquarry: kayit() } } },
+    yanitlar: {
+      katalog_al: { hata: BAGLANTI_YOK },
+      kurulumlar_al: { deger: { fernquarry: kayit() } },
+      'json_al haberler.json': { hata: BAGLANTI_YOK },
+      'json_al fernquarry/notlar.json': { hata: BAGLANTI_YOK },
+    },
   });
+  await s.beklenenMetin('#notlar', 'Yama notları yüklenemedi.');
+  await s.beklenenMetin('#haberler', 'Haberler yüklenemedi.');
+  await s.yanit('json_al haberler.json', { deger: fikstur.haberler() });
+  await s.yanit('json_al fernquarry/notlar.json', { deger: fikstur.notlar('fernquarry') });
   assert.equal((await s.yanPanel()).length, 1);
   await s.tikla('#cevrimdisi-dene');
   assert.deepEqual(await s.bildirim(), [BAGLANTI_YOK, true]);
@@ -73,6 +82,8 @@ test('"Tekrar dene" on the offline line loads the catalog again without a restar
   assert.equal(await s.metin('#oyun-slogan'), fikstur.fernquarry().slogan);
   assert.deepEqual(await s.bildirim(), ['Sunucuya yeniden ulaşıldı.', false]);
   assert.equal(await s.page.evaluate(() => document.activeElement.id), 'ana-dugme');
+  await s.bekle(() => document.querySelectorAll('#haberler .haber').length > 0, true);
+  await s.bekle(() => document.querySelectorAll('#notlar .not').length > 0, true);
   await s.kapat();
 
   // From the cached catalog: the line stays while the server is still away.
