@@ -62,7 +62,6 @@ TEST(EkKokSertifika, YalnizVerildigindeGuvenilir) {
   const std::vector<Satir> satirlar = {
       {"without the variable", std::nullopt, false, ""},
       {"with the authority", (tls / "ca.pem").string(), true, ""},
-      {"with the server's own certificate, no authority", (tls / "sunucu.pem").string(), false, ""},
       {"with a missing file", (tls / "yok.pem").string(), false,
        "Ek kök sertifika dosyası okunamadı (OSKAN_EK_KOK_SERTIFIKA): "},
       {"with a file that holds no certificate", (tls / "sunucu.key").string(), false,

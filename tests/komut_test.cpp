@@ -129,6 +129,18 @@ TEST(Surucu, CikisKodlariVeCiktilar) {
   auto u = surucu({"--bilinmeyen", "baslangic"}, ortam);
   EXPECT_EQ(u.cikis, 2);
   EXPECT_EQ(u.hata.rfind("bilinmeyen seçenek: --bilinmeyen\n", 0), 0u) << u.hata;
+
+  // --help lists every command the driver runs, and its option, on stdout.
+  for (const char* yardim : {"--help", "-h"}) {
+    auto h = surucu({yardim}, ortam);
+    EXPECT_EQ(h.cikis, 0);
+    for (const char* ad :
+         {"baslangic", "katalog_al", "kurulumlar_al", "json_al", "kur", "iptal", "oyna", "kaldir",
+          "klasoru_ac", "baglanti_ac", "kurulum_koku_ayarla", "yer_al", "hiz_siniri_al",
+          "hiz_siniri_ayarla", "tasi", "kurulum_ekle", "--yeniden-deneme-ms"}) {
+      EXPECT_NE(h.cikti.find(std::string("  ") + ad + " "), std::string::npos) << ad;
+    }
+  }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(KurulumTest, IlkKurulum) {
                                                       klasor.string() +
                                                       "\",\n    \"surum\": \"1.0\"\n  }\n}");
   EXPECT_EQ(json_yaz(kurulumlar()), R"({"fernquarry":{"klasor":")" + klasor.string() +
-                                        R"(","surum":"1.0","tamam":true,"calisiyor":false}})");
+                                        R"(","surum":"1.0","tamam":true,"calisiyor":false,)"
+                                        R"("ad":"Fern Quarry","calistir":)" +
+                                        json_yaz(Json(m.calistir)) + R"(,"oynaniyor":null}})");
 
   // Progress payloads: keys in their order, stages in their order, the final one last.
   auto olaylar = o.kabuk.olaylar();

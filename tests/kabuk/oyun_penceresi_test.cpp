@@ -226,7 +226,7 @@ TEST(OyunHataSayfasi, TurkceNedenGosterirVeTekrarDeneyinceYenidenYukler) {
 // The demo's way: a game served over HTTPS with a certificate of a local authority opens in
 // its window when OSKAN_EK_KOK_SERTIFIKA names that authority, and gets the security failure
 // page without it.
-TEST(OyunPenceresi, EkKokSertifikasiylaAcilir) {
+TEST(OyunHataSayfasi, EkKokSertifikasiylaAcilirYoksaGuvenlikSayfasi) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/openssl")) << "openssl gerekli";
   GeciciKlasor tls;
   Surec uret({std::string(OSKAN_KAYNAK_DIZINI) + "/araclar/demo/sertifika.sh", tls.yol().string()},
