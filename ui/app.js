@@ -224,6 +224,8 @@
       if (secili) giris.setAttribute('aria-current', 'page');
       else giris.removeAttribute('aria-current');
       const durumYazisi = giris.querySelector('small');
+      // Marks a game being played, for the eye of a test and of a style alike.
+      giris.toggleAttribute('data-oynaniyor', yazi.startsWith('Oynanıyor'));
       durumYazisi.textContent = yazi;
       durumYazisi.className = sinif || '';
     });
