@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the launcher, publishes the demo content, serves it on 127.0.0.1:8787 and starts the
-# launcher against it. Without a display it runs the same journey through the command driver.
+# Builds the launcher, publishes the demo content, serves it over HTTPS on 127.0.0.1:8787 with
+# a local certification authority (made once in build/demo/tls) and starts the launcher
+# against it, trusting that authority. Without a display it runs the same journey through the
+# command driver.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,10 +12,14 @@ cmake --build build --target oskan oskan-client oskan-yayinla oskan-ornek-oyun o
 araclar/demo/demo.sh icerik build
 araclar/demo/demo.sh surum 1.0.0 build
 
+araclar/demo/sertifika.sh build/demo/tls
 onek=build/demo/nginx
-araclar/demo/sunucu.sh baslat "$onek" build/demo/agac 8787
+araclar/demo/sunucu.sh baslat "$onek" build/demo/agac 8787 build/demo/tls
 trap 'araclar/demo/sunucu.sh durdur "$onek"' EXIT
-export FQ_LAUNCHER_SUNUCU=http://127.0.0.1:8787/launcher/v1/
+export FQ_LAUNCHER_SUNUCU=https://127.0.0.1:8787/launcher/v1/
+# The demo's authority, trusted beside the compiled-in roots by the launcher and its windows.
+OSKAN_EK_KOK_SERTIFIKA=$(realpath build/demo/tls/ca.pem)
+export OSKAN_EK_KOK_SERTIFIKA
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   echo "Oskan Client açılıyor (içerik: $FQ_LAUNCHER_SUNUCU)."

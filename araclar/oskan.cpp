@@ -100,6 +100,33 @@ int kullanim() {
   return 2;
 }
 
+// --help: the usage, the commands with their arguments and the option, on stdout.
+void yardim_yaz() {
+  std::cout << "kullanım: oskan [--yeniden-deneme-ms N] KOMUT [JSON-ARGÜMANLAR]\n"
+               "Başlatıcının bir komutunu penceresiz çalıştırır; sonuç tek satır JSON.\n\n"
+               "Komutlar:\n"
+               "  baslangic                              platform, sistem, sunucu, sürüm, klasör\n"
+               "  katalog_al                             imzalı katalog\n"
+               "  kurulumlar_al                          kurulu oyunlar ve durumları\n"
+               "  json_al {\"yol\":…}                      haberler, yama notları\n"
+               "  kur {\"oyun\":…,\"onar\":true|false}      kur, güncelle ya da onar (bekler)\n"
+               "  iptal {\"oyun\":…}                      süren işi durdur\n"
+               "  oyna {\"oyun\":…}                       oyunu başlat\n"
+               "  kaldir {\"oyun\":…}                     oyunu kaldır\n"
+               "  klasoru_ac {\"oyun\":…}                 oyunun klasörünü aç\n"
+               "  baglanti_ac {\"adres\":…}               bağlantıyı tarayıcıda aç\n"
+               "  kurulum_koku_ayarla {\"yol\":…}         yeni kurulumların klasörü\n"
+               "  yer_al {\"oyun\":…}                     gereken yer, boş yer, indirilecek\n"
+               "  hiz_siniri_al                          indirme hızı sınırı\n"
+               "  hiz_siniri_ayarla {\"sinir\":…}         sınırı ayarla (MB/sn; boş: sınırsız)\n"
+               "  tasi {\"oyun\":…,\"yol\":…}              oyunu başka klasöre taşı\n"
+               "  kurulum_ekle {\"oyun\":…,\"yol\":…}      var olan kurulumu ekle\n\n"
+               "Seçenekler:\n"
+               "  --yeniden-deneme-ms N   ilk yeniden denemeden önce bekleme (ms, varsayılan 800)\n"
+               "  -h, --help              bu yardım\n"
+               "Çıkış: 0 tamam, 1 komut başarısız, 2 çağrı reddedildi, 3 iş durduruldu.\n";
+}
+
 // A whole number of milliseconds, up to ten minutes.
 const CLI::Validator kMilisaniye(
     [](std::string& m) {
@@ -140,7 +167,7 @@ std::variant<Istek, int> satiri_oku(int argc, char** argv) {
     return kullanim();
   }
   if (yardim->count() > 0) {
-    kullanim();
+    yardim_yaz();
     return 0;
   }
   if (auto fazla = uygulama.remaining(); !fazla.empty()) {

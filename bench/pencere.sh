@@ -59,8 +59,8 @@ trap temizle EXIT
 # The content: the demo's documents and pictures, and a game of one small file.
 agac=$is/agac
 mkdir -p "$agac/gorseller" "$agac/fernquarry" "$agac/glimmo" "$is/oyun/bin"
-cp araclar/demo/katalog.json araclar/demo/haberler.json "$agac/"
-cp araclar/demo/fernquarry/notlar.json "$agac/fernquarry/"
+cp araclar/demo/katalog.json araclar/demo/surumler/1.0.0/haberler.json "$agac/"
+cp araclar/demo/surumler/1.0.0/fernquarry/notlar.json "$agac/fernquarry/"
 cp araclar/demo/glimmo/notlar.json "$agac/glimmo/"
 cp ui/img/* "$agac/gorseller/"
 printf '#!/bin/sh\n' >"$is/oyun/bin/fernquarry"

@@ -14,6 +14,7 @@
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
 #include "temel/dosya.hpp"
+#include "temel/sistem_adi.hpp"
 #include "uygulama/kayitlar.hpp"
 
 using namespace oskan;
@@ -75,8 +76,9 @@ TEST_F(AyarlarTest, BaslangicDortAlan) {
   auto c = komut(tablo, "baslangic");
   ASSERT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
   EXPECT_EQ(json_yaz(c.deger),
-            "{\"platform\":\"macos\",\"sunucu\":\"http://127.0.0.1:8787/launcher/v1/\","
-            "\"surum\":\"0.1.0\",\"kurulumKoku\":\"" +
+            "{\"platform\":\"macos\",\"sistem\":" + json_yaz(Json(sistem_adi())) +
+                ",\"sunucu\":\"http://127.0.0.1:8787/launcher/v1/\","
+                "\"surum\":\"0.1.0\",\"kurulumKoku\":\"" +
                 (ev.veri() / "Oyunlar").string() + "\"}");
 }
 

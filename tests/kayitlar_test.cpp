@@ -77,9 +77,13 @@ TEST_F(KayitTest, KurulumlarAlManifestVeIsleBirlestirir) {
   auto bayrak = o.durum.is_ekle("b");
   auto k = kurulumlar();
   EXPECT_EQ(json_yaz(k["a"]),
-            R"({"klasor":")" + a.string() + R"(","surum":"1.0","tamam":true,"calisiyor":false})");
+            R"({"klasor":")" + a.string() +
+                R"(","surum":"1.0","tamam":true,"calisiyor":false,"ad":"a","calistir":"x",)"
+                R"("oynaniyor":null})");
   EXPECT_EQ(json_yaz(k["b"]),
-            R"({"klasor":")" + b.string() + R"(","surum":"2.0","tamam":false,"calisiyor":true})");
+            R"({"klasor":")" + b.string() +
+                R"(","surum":"2.0","tamam":false,"calisiyor":true,"ad":"b","calistir":"x",)"
+                R"("oynaniyor":null})");
   EXPECT_EQ(k["c"]["surum"], nullptr) << "a file that is not a manifest counts as none";
   EXPECT_EQ(k["c"]["tamam"], false);
   EXPECT_EQ(k["d"]["surum"], nullptr);

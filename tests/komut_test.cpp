@@ -6,6 +6,7 @@
 
 #include "ortak/komut_ortami.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "temel/sistem_adi.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -95,8 +96,9 @@ TEST(Surucu, CikisKodlariVeCiktilar) {
                                               {"FQ_LAUNCHER_SUNUCU", "http://127.0.0.1:9/x"}};
   auto b = surucu({"baslangic"}, ortam);
   EXPECT_EQ(b.cikis, 0) << b.hata;
-  EXPECT_EQ(b.cikti, "{\"platform\":\"macos\",\"sunucu\":\"http://127.0.0.1:9/x/\",\"surum\":"
-                     "\"0.1.0\",\"kurulumKoku\":\"" +
+  EXPECT_EQ(b.cikti, "{\"platform\":\"macos\",\"sistem\":" + json_yaz(Json(sistem_adi())) +
+                         ",\"sunucu\":\"http://127.0.0.1:9/x/\",\"surum\":"
+                         "\"0.1.0\",\"kurulumKoku\":\"" +
                          (ev.veri() / "Oyunlar").string() + "\"}\n");
 
   auto h = surucu({"kurulum_koku_ayarla", R"({"yol":"göreli"})"}, ortam);
@@ -109,16 +111,16 @@ TEST(Surucu, CikisKodlariVeCiktilar) {
   EXPECT_EQ(y.cikis, 0) << y.hata;
   EXPECT_EQ(y.cikti, b.cikti);
 
-  for (std::vector<std::string> arg : std::vector<std::vector<std::string>>{
-           {"Kur"},
-           {"kur", R"({"oyun":"x"})"},
-           {"iptal", "[]"},
-           {"iptal", "{bozuk"},
-           {},
-           {"baslangic", "{}", "fazla"},
-           {"baslangic", "--yeniden-deneme-ms"},
-           {"--yeniden-deneme-ms", "-5", "baslangic"},
-           {"--yeniden-deneme-ms", "1s", "baslangic"}}) {
+  for (std::vector<std::string> arg :
+       std::vector<std::vector<std::string>>{{"Kur"},
+                                             {"kur", R"({"oyun":"x"})"},
+                                             {"iptal", "[]"},
+                                             {"iptal", "{bozuk"},
+                                             {},
+                                             {"baslangic", "{}", "fazla"},
+                                             {"baslangic", "--yeniden-deneme-ms"},
+                                             {"--yeniden-deneme-ms", "-5", "baslangic"},
+                                             {"--yeniden-deneme-ms", "1s", "baslangic"}}) {
     auto r = surucu(arg, ortam);
     EXPECT_EQ(r.cikis, 2) << (arg.empty() ? "" : arg[0]);
     EXPECT_FALSE(r.hata.empty());
@@ -127,6 +129,18 @@ TEST(Surucu, CikisKodlariVeCiktilar) {
   auto u = surucu({"--bilinmeyen", "baslangic"}, ortam);
   EXPECT_EQ(u.cikis, 2);
   EXPECT_EQ(u.hata.rfind("bilinmeyen seçenek: --bilinmeyen\n", 0), 0u) << u.hata;
+
+  // --help lists every command the driver runs, and its option, on stdout.
+  for (const char* yardim : {"--help", "-h"}) {
+    auto h = surucu({yardim}, ortam);
+    EXPECT_EQ(h.cikis, 0);
+    for (const char* ad :
+         {"baslangic", "katalog_al", "kurulumlar_al", "json_al", "kur", "iptal", "oyna", "kaldir",
+          "klasoru_ac", "baglanti_ac", "kurulum_koku_ayarla", "yer_al", "hiz_siniri_al",
+          "hiz_siniri_ayarla", "tasi", "kurulum_ekle", "--yeniden-deneme-ms"}) {
+      EXPECT_NE(h.cikti.find(std::string("  ") + ad + " "), std::string::npos) << ad;
+    }
+  }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(KurulumTest, IlkKurulum) {
                                                       klasor.string() +
                                                       "\",\n    \"surum\": \"1.0\"\n  }\n}");
   EXPECT_EQ(json_yaz(kurulumlar()), R"({"fernquarry":{"klasor":")" + klasor.string() +
-                                        R"(","surum":"1.0","tamam":true,"calisiyor":false}})");
+                                        R"(","surum":"1.0","tamam":true,"calisiyor":false,)"
+                                        R"("ad":"Fern Quarry","calistir":)" +
+                                        json_yaz(Json(m.calistir)) + R"(,"oynaniyor":null}})");
 
   // Progress payloads: keys in their order, stages in their order, the final one last.
   auto olaylar = o.kabuk.olaylar();
@@ -143,16 +145,26 @@ TEST_F(KurulumTest, OnarimHerBozukDosyayiBulur) {
     dosyalar.push_back({"veri/" + std::to_string(i) + ".pak", rastgele(kParca, 30 + i)});
   }
   yayinla("fernquarry", "1.0", dosyalar);
-  ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
+  Json kurulum = kur("fernquarry");
+  ASSERT_EQ(kurulum["tur"], "bitti");
+  EXPECT_FALSE(kurulum.contains("onarilan")) << "only a repair counts what it mended";
   for (int i : {0, 4, 8}) {
     std::string bozuk = dosyalar[i].icerik;
     bozuk[17] ^= 0x01;
     yaz(kok() / "fernquarry" / dosyalar[i].yol, bozuk);
   }
   o.sunucu.kaydi_temizle();
-  ASSERT_EQ(kur("fernquarry", true)["tur"], "bitti");
+  // The final event and the notice say what the repair did.
+  Json onarim = kur("fernquarry", true);
+  ASSERT_EQ(onarim["tur"], "bitti");
+  EXPECT_EQ(onarim["onarilan"], 3);
   for (const auto& d : dosyalar) EXPECT_EQ(oku(kok() / "fernquarry" / d.yol), d.icerik) << d.yol;
   EXPECT_EQ(parca_istekleri(), 3u);
+  EXPECT_EQ(kur("fernquarry", true)["onarilan"], 0);
+  auto bildirimler = o.kabuk.bildirimler;
+  ASSERT_GE(bildirimler.size(), 2u);
+  EXPECT_EQ(bildirimler[bildirimler.size() - 2][2], "3 dosya onarıldı.");
+  EXPECT_EQ(bildirimler.back()[2], "Tüm dosyalar sağlam.");
 }
 
 TEST_F(KurulumTest, KlasorunYerindeDosyaOlmali) {

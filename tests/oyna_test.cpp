@@ -9,6 +9,7 @@
 
 #include "ortak/komut_ortami.hpp"
 #include "ortak/oyun_yayini.hpp"
+#include "uygulama/oynananlar.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -98,7 +99,8 @@ class OynaTest : public ::testing::Test {
   }
   size_t baslama_sayisi() {
     size_t n = 0;
-    for (auto& e : fs::directory_iterator(kayit_.yol())) n += e.path().filename().string()[0] != '.';
+    for (auto& e : fs::directory_iterator(kayit_.yol()))
+      n += e.path().filename().string()[0] != '.';
     return n;
   }
 
@@ -132,11 +134,39 @@ TEST_F(OynaTest, ProgramAyriSurecOlarakBaslar) {
   EXPECT_EQ(b->satirlar["maske"], std::vector<std::string>{kBosMaske});
   ASSERT_EQ(::kill(b->pid, 0), 0) << "still running";
 
+  // While it runs the game is being played: the records say since when, and the watcher
+  // tells the page; both forget it once the process has ended.
+  const int64_t simdi = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  auto liste = o.cagir("kurulumlar_al");
+  ASSERT_EQ(liste.tur, Cevap::Tur::deger) << liste.metin;
+  ASSERT_TRUE(liste.deger["fernquarry"]["oynaniyor"].is_number()) << liste.deger.dump();
+  EXPECT_NEAR(liste.deger["fernquarry"]["oynaniyor"].get<int64_t>(), simdi, 30'000);
+  EXPECT_EQ(liste.deger["fernquarry"]["ad"], "fernquarry");
+  EXPECT_EQ(liste.deger["fernquarry"]["calistir"], "bin/fernquarry");
+  auto dur = std::make_shared<std::atomic<bool>>(false);
+  auto izleme = asio::co_spawn(
+      o.calisma.isci(), oynananlari_izle({o.durum, o.kabuk, o.calisma}, dur), asio::use_future);
+  auto oynanan_bekle = [&](bool oynaniyor) {
+    for (auto olay = o.kabuk.olay_bekle(20s); olay; olay = o.kabuk.olay_bekle(20s)) {
+      if ((*olay)["olay"] == "oynanan" && (*olay)["yuk"].contains("fernquarry") == oynaniyor) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(oynanan_bekle(true));
+
   // When it ends, the launcher collects it: no zombie stays behind.
   ::kill(b->pid, SIGKILL);
   fs::path proc = "/proc/" + std::to_string(b->pid);
   for (int i = 0; i < 250 && fs::exists(proc); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(fs::exists(proc)) << oku(proc / "stat");
+  EXPECT_TRUE(oynanan_bekle(false));
+  *dur = true;
+  izleme.get();
+  EXPECT_TRUE(o.cagir("kurulumlar_al").deger["fernquarry"]["oynaniyor"].is_null());
 
   // Twice is two processes.
   ASSERT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
@@ -151,12 +181,8 @@ TEST_F(OynaTest, UygulamaPaketleri) {
     bool paket;  // through the bundle runner (here: xdg-open) instead of itself
   };
   const Satir satirlar[] = {
-      {"Fern Quarry.app", true},
-      {"oyun/Fern Quarry.app", true},
-      {".app", true},
-      {"Fern Quarry.APP", false},
-      {"Fern Quarry.app.sh", false},
-      {"app", false},
+      {"Fern Quarry.app", true},  {"oyun/Fern Quarry.app", true}, {".app", true},
+      {"Fern Quarry.APP", false}, {"Fern Quarry.app.sh", false},  {"app", false},
   };
   int n = 0;
   for (const auto& s : satirlar) {
@@ -200,8 +226,7 @@ TEST_F(OynaTest, MasaustuOyunuHatalari) {
   const Satir satirlar[] = {
       {"job", [&] { o.durum.is_ekle("fernquarry"); }, "Oyun şu an güncelleniyor."},
       {"no record", [&] { yaz(o.ev.veri() / "kurulumlar.json", "{}"); }, "Oyun kurulu değil."},
-      {"damaged records", [&] { yaz(o.ev.veri() / "kurulumlar.json", "{"); },
-       "Oyun kurulu değil."},
+      {"damaged records", [&] { yaz(o.ev.veri() / "kurulumlar.json", "{"); }, "Oyun kurulu değil."},
       {"no manifest", [&] { fs::remove(manifest); }, "Kurulum tamamlanmamış. Onar ile düzelt."},
       {"no manifest, no program",
        [&] {
@@ -220,7 +245,12 @@ TEST_F(OynaTest, MasaustuOyunuHatalari) {
        "Oyun dosyası bulunamadı. Onar ile düzelt."},
       {"not executable", [&] { fs::permissions(program, fs::perms(0644)); },
        "Oyun başlatılamadı: Permission denied (os error 13)"},
-      {"not a program", [&] { yaz(program, "\x7f" "ELF bozuk"); },
+      {"not a program",
+       [&] {
+         yaz(program,
+             "\x7f"
+             "ELF bozuk");
+       },
        "Oyun başlatılamadı: Exec format error (os error 8)"},
   };
   const std::string kayitlar = oku(o.ev.veri() / "kurulumlar.json");
@@ -244,12 +274,11 @@ TEST_F(OynaTest, MasaustuOyunuHatalari) {
 }
 
 TEST_F(OynaTest, KatalogVeTur) {
-  fs::path f = kur("fernquarry", "bin/fernquarry", {},
-                   Json::array({{{"id", "glimmo"}, {"tur", "web"},
-                                 {"adres", "https://glimmo.oskangames.com/"}},
-                                {{"id", "buyuk"}, {"tur", "Web"},
-                                 {"adres", "https://oskangames.com/"}},
-                                {{"id", "tursuz"}, {"adres", "https://oskangames.com/"}}}));
+  fs::path f = kur(
+      "fernquarry", "bin/fernquarry", {},
+      Json::array({{{"id", "glimmo"}, {"tur", "web"}, {"adres", "https://glimmo.oskangames.com/"}},
+                   {{"id", "buyuk"}, {"tur", "Web"}, {"adres", "https://oskangames.com/"}},
+                   {{"id", "tursuz"}, {"adres", "https://oskangames.com/"}}}));
   EXPECT_EQ(oyna("yok").metin, "Oyun katalogda bulunamadı.");
   EXPECT_EQ(oyna("FERNQUARRY").metin, "Oyun katalogda bulunamadı.");
   // Only "web" makes a browser game.
@@ -267,14 +296,19 @@ TEST_F(OynaTest, KatalogVeTur) {
   EXPECT_EQ(o.kabuk.pencereler.size(), 1u);
   EXPECT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
   EXPECT_TRUE(baslama_bekle());
-  // Without the cache even an installed game does not start; the message is the catalog's.
+  // Without the cache an installed game still starts from its record and local manifest; a
+  // game without a record gets the catalog's message.
   fs::remove_all(o.ev.onbellek());
   auto katalog_hatasi = o.cagir("katalog_al");
   ASSERT_EQ(katalog_hatasi.tur, Cevap::Tur::hata);
-  EXPECT_EQ(oyna("fernquarry").metin, katalog_hatasi.metin);
+  EXPECT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
+  EXPECT_TRUE(baslama_bekle());
   EXPECT_EQ(oyna("glimmo").metin, katalog_hatasi.metin);
-  EXPECT_EQ(baslama_sayisi(), 1u);
-  EXPECT_TRUE(fs::exists(f / "bin/fernquarry"));
+  EXPECT_EQ(oyna("yok").metin, katalog_hatasi.metin);
+  EXPECT_EQ(baslama_sayisi(), 2u);
+  // The same failures as with a catalog: a lost local manifest still says so.
+  fs::remove(f / ".launcher/manifest.json");
+  EXPECT_EQ(oyna("fernquarry").metin, "Kurulum tamamlanmamış. Onar ile düzelt.");
 }
 
 // A shell whose windows cannot take focus.
@@ -289,7 +323,7 @@ class OdaksizKabuk : public TestKabugu {
 
 TEST_F(OynaTest, TarayiciOyunu) {
   struct Satir {
-    Json girdi;  // the catalog entry without id and tur
+    Json girdi;         // the catalog entry without id and tur
     std::string mesaj;  // empty: a window opens
     OyunPenceresi pencere;
   };
@@ -347,7 +381,9 @@ TEST_F(OynaTest, TarayiciOyunu) {
 }
 
 TEST_F(OynaTest, AcikPencereOneGelir) {
-  Json glimmo = {{"id", "glimmo"}, {"ad", "Glimmo"}, {"tur", "web"},
+  Json glimmo = {{"id", "glimmo"},
+                 {"ad", "Glimmo"},
+                 {"tur", "web"},
                  {"adres", "https://glimmo.oskangames.com/"}};
   katalog(Json::array({glimmo}));
   ASSERT_EQ(oyna("glimmo").tur, Cevap::Tur::deger);
@@ -366,8 +402,8 @@ TEST_F(OynaTest, AcikPencereOneGelir) {
   // A failure to focus is the shell's own text alone.
   OdaksizKabuk kabuk;
   kabuk.onbellek = o.ev.onbellek();
-  kabuk.pencereler.push_back({"oyun-glimmo", "https://glimmo.oskangames.com/", "Glimmo",
-                              "glimmo.oskangames.com"});
+  kabuk.pencereler.push_back(
+      {"oyun-glimmo", "https://glimmo.oskangames.com/", "Glimmo", "glimmo.oskangames.com"});
   KomutTablosu tablo{{o.durum, kabuk, o.calisma}};
   EXPECT_EQ(komut(tablo, "oyna", {{"oyun", "glimmo"}}).metin, "odaklanamadı");
   EXPECT_EQ(kabuk.pencereler.size(), 1u);

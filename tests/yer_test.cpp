@@ -13,6 +13,19 @@ namespace {
 
 class YerTest : public KurulumTest {
  protected:
+  // The compressed size of the distinct chunks of the named files (all files when none).
+  static uint64_t sikistirilmis(const Manifest& m, std::set<std::string> yollar) {
+    std::set<std::string> gorulen;
+    uint64_t toplam = 0;
+    for (const Dosya& d : m.dosyalar) {
+      if (!yollar.empty() && !yollar.count(d.yol)) continue;
+      for (const Parca& p : d.parcalar) {
+        if (gorulen.insert(p.h).second) toplam += p.z;
+      }
+    }
+    return toplam;
+  }
+
   Json yer() {
     auto c = o.cagir("yer_al", {{"oyun", "fernquarry"}});
     EXPECT_EQ(c.tur, Cevap::Tur::deger) << c.metin;
@@ -22,19 +35,23 @@ class YerTest : public KurulumTest {
 
 TEST_F(YerTest, GuncellemeYalnizDegisenVeYeniDosyalariSayar) {
   const std::string a = rastgele(4 * kParca, 1), b = rastgele(3 * kParca, 2);
-  yayinla("fernquarry", "1.0", {{"a.pak", a}, {"b.pak", b}});
+  const Manifest m10 = yayinla("fernquarry", "1.0", {{"a.pak", a}, {"b.pak", b}});
   // Not installed: every file, and the free room of the install root's disk, whose folder
   // does not exist yet.
   Json ilk = yer();
   EXPECT_EQ(ilk["gerekli"], a.size() + b.size());
+  EXPECT_EQ(ilk["indirilecek"], sikistirilmis(m10, {})) << "every chunk, as stored on the server";
   ASSERT_TRUE(ilk["bos"].is_number());
   EXPECT_FALSE(fs::exists(kok()));
   ASSERT_EQ(kur("fernquarry")["tur"], "bitti");
 
   // 1.1 changes b.pak (same size) and adds c.pak; a.pak is the same.
   const std::string b2 = rastgele(3 * kParca, 3), c = rastgele(2 * kParca, 4);
-  yayinla("fernquarry", "1.1", {{"a.pak", a}, {"b.pak", b2}, {"c.pak", c}});
+  const Manifest m11 = yayinla("fernquarry", "1.1", {{"a.pak", a}, {"b.pak", b2}, {"c.pak", c}});
   EXPECT_EQ(yer()["gerekli"], b2.size() + c.size());
+  // What the update downloads: the chunks 1.0 does not have (b.pak's and c.pak's).
+  EXPECT_EQ(yer()["indirilecek"], sikistirilmis(m11, {"b.pak", "c.pak"}));
+  EXPECT_LT(sikistirilmis(m11, {"b.pak", "c.pak"}), sikistirilmis(m11, {}));
 
   // What the staging folder already holds of a file is not needed again; a file gone from
   // its place is.

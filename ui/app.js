@@ -22,6 +22,12 @@
     slaytZamanlayici: null,
     yer: Object.create(null),
     tasinan: Object.create(null),
+    // The catalog was made from the installation records: no catalog could be loaded.
+    yerel: false,
+    // Game id -> when (ms since the epoch) the program running from its folder started.
+    oynanan: Object.create(null),
+    // The game whose "oyna" is being answered: its button stays "Açılıyor" until then.
+    aciliyor: null,
   };
 
   const PLATFORM_ADLARI = { macos: 'macOS', windows: 'Windows', linux: 'Linux' };
@@ -35,6 +41,7 @@
   const YENILEME_ARASI = 15 * 60 * 1000;
   const HIZ_ORNEK_ARASI = 900;
   const OYNA_BEKLEME = 2500;
+  const OYNAMA_YENILEME = 30 * 1000;
 
   let bildirimZamanlayici = null;
   const notIstekleri = Object.create(null);
@@ -141,6 +148,7 @@
     let hal;
     if (o.tur === 'web') hal = 'web';
     else if (is) hal = 'calisiyor';
+    else if (o.yerel) hal = k && k.tamam ? 'hazir' : 'yarim';
     else if (!sunucu) hal = 'yok';
     else if (!k) hal = 'kurulu-degil';
     else if (!k.tamam) hal = 'yarim';
@@ -149,11 +157,25 @@
     return { hal, sunucu, k, is };
   }
 
+  // "Oynanıyor · 12 dk" while a program runs from the game's folder, otherwise null.
+  function oynamaYazisi(id) {
+    const baslangic = al(d.oynanan, id);
+    if (baslangic == null) return null;
+    const dk = Math.floor((Date.now() - sayi(baslangic)) / 60000);
+    if (dk < 1) return 'Oynanıyor';
+    return 'Oynanıyor · ' + (dk < 60 ? dk + ' dk' : Math.floor(dk / 60) + ' sa ' + (dk % 60) + ' dk');
+  }
+
   function kisaDurum(o) {
     const s = durum(o);
+    const oynama = s.hal === 'calisiyor' || s.hal === 'web' ? null : oynamaYazisi(o.id);
+    if (oynama) return [oynama, 'yesil'];
     switch (s.hal) {
       case 'web': return ['Tarayıcı oyunu', null];
-      case 'calisiyor': return [yuzde(s.is) + '% · ' + kisaAsamaAdi(s.is), 'vurgu'];
+      case 'calisiyor': {
+        const y = yuzde(s.is);
+        return [(y == null ? '' : y + '% · ') + kisaAsamaAdi(s.is), 'vurgu'];
+      }
       case 'yok': return ['Yakında', null];
       case 'kurulu-degil': return ['Yüklü değil', null];
       case 'yarim': return ['Yarım kaldı', 'vurgu'];
@@ -202,6 +224,8 @@
       if (secili) giris.setAttribute('aria-current', 'page');
       else giris.removeAttribute('aria-current');
       const durumYazisi = giris.querySelector('small');
+      // Marks a game being played, for the eye of a test and of a style alike.
+      giris.toggleAttribute('data-oynaniyor', yazi.startsWith('Oynanıyor'));
       durumYazisi.textContent = yazi;
       durumYazisi.className = sinif || '';
     });
@@ -252,15 +276,23 @@
     $('ana-alt').textContent = alt;
   }
 
-  function anaDugmeCiz(s) {
+  function anaDugmeCiz(o, s) {
+    if ((s.hal === 'web' || s.hal === 'hazir') && d.aciliyor === o.id) {
+      return anaDugmeyiKur('Açılıyor', '', { pasif: true });
+    }
     switch (s.hal) {
       case 'web': return anaDugmeyiKur('Oyna', 'Kurulum gerekmez');
       case 'calisiyor': return anaDugmeyiKur('Durdur', '', { ikinci: true });
       case 'yok': return anaDugmeyiKur('Yakında', platformAdi(d.bilgi.platform) + ' için henüz yok', { pasif: true });
       case 'kurulu-degil': return anaDugmeyiKur('Yükle', boyut(s.sunucu.indirme) + ' indirilecek');
       case 'yarim': return anaDugmeyiKur('Devam et', 'Kurulum yarım kaldı');
-      case 'guncelleme': return anaDugmeyiKur('Güncelle', 'Sürüm ' + s.sunucu.surum);
-      default: return anaDugmeyiKur('Oyna');
+      case 'guncelleme': {
+        // What the update fetches, as the server's manifest and the local one tell it.
+        const y = yerBilgisi(o, s);
+        const alt = y && y.indirilecek != null ? boyut(y.indirilecek) + ' indirilecek' : 'Sürüm ' + s.sunucu.surum;
+        return anaDugmeyiKur('Güncelle', alt);
+      }
+      default: return anaDugmeyiKur('Oyna', oynamaYazisi(o.id) || '');
     }
   }
 
@@ -336,7 +368,7 @@
     const slogan = $('oyun-slogan');
     slogan.textContent = o.slogan == null ? '' : String(o.slogan);
     slogan.hidden = !slogan.textContent;
-    anaDugmeCiz(s);
+    anaDugmeCiz(o, s);
     bilgileriCiz(o, s);
     menuyuCiz(o, s);
     ilerlemeyiCiz();
@@ -344,24 +376,38 @@
 
   // ------------------------------------------------------------ progress
 
+  // The three figures of a stage (percentage, sizes, time left) count one and the same thing:
+  //  - checking: the bytes of the installed files checked / to check;
+  //  - downloading: the bytes this job downloaded / has to download (not the whole install),
+  //    and the time the rest takes at the smoothed speed;
+  //  - installing without a download: the bytes written / to write.
+  // Checking with nothing to check is the job finding where it stands (what is already on
+  // disk or staged from an earlier run): it has no figures, so it shows none (null).
+  function olcu(is) {
+    if (is.asama === 'denetim') {
+      if (sayi(is.denetlenecek) <= 0) return null;
+      return [sayi(is.denetlenen), sayi(is.denetlenecek), 'denetlendi'];
+    }
+    if (sayi(is.indirilecek) > 0) return [sayi(is.indirilen), sayi(is.indirilecek), 'indirildi'];
+    return [sayi(is.yazilan), sayi(is.yazilacak), 'yazıldı'];
+  }
+
+  // The percentage, or null when the stage has nothing to measure.
   function yuzde(is) {
     if (!is || is.tur !== 'ilerleme') return 0;
-    let y;
     if (is.asama === 'uygulama' || is.asama === 'bitti') return 100;
-    if (is.asama === 'denetim') {
-      const toplam = sayi(is.denetlenecek);
-      y = toplam > 0 ? Math.floor(sayi(is.denetlenen) * 100 / toplam) : 0;
-    } else {
-      const toplam = sayi(is.yazilacak);
-      y = toplam > 0 ? Math.min(99, Math.floor(sayi(is.yazilan) * 100 / toplam)) : 0;
-    }
-    return Math.max(0, Math.min(100, y));
+    const o = olcu(is);
+    if (!o) return null;
+    const [yapilan, toplam] = o;
+    if (toplam <= 0) return 0;
+    const y = Math.floor(yapilan * 100 / toplam);
+    return Math.max(0, Math.min(is.asama === 'denetim' ? 100 : 99, y));
   }
 
   function asamaAdi(is) {
     if (!is || is.tur !== 'ilerleme') return 'Hazırlanıyor';
     switch (is.asama) {
-      case 'denetim': return 'Dosyalar denetleniyor';
+      case 'denetim': return olcu(is) ? 'Dosyalar denetleniyor' : 'Kaldığı yer bulunuyor';
       case 'indirme': return sayi(is.indirilecek) > 0 ? 'İndiriliyor' : 'Kuruluyor';
       case 'uygulama':
       case 'bitti': return 'Tamamlanıyor';
@@ -377,14 +423,14 @@
 
   function detay(id, is) {
     if (!is || is.tur !== 'ilerleme') return '';
-    if (is.asama === 'denetim') {
-      return boyut(is.denetlenen) + ' / ' + boyut(is.denetlenecek) + ' denetlendi';
-    }
-    if (is.asama !== 'indirme') return '';
-    const indirilecek = sayi(is.indirilecek);
-    if (indirilecek <= 0) return boyut(is.yazilan) + ' / ' + boyut(is.yazilacak);
+    if (is.asama !== 'denetim' && is.asama !== 'indirme') return '';
+    const o = olcu(is);
+    if (!o) return '';
+    const [yapilan, toplam, fiil] = o;
+    let metin = boyut(yapilan) + ' / ' + boyut(toplam) + ' ' + fiil;
+    if (fiil !== 'indirildi') return metin;
 
-    let metin = boyut(is.indirilen) + ' / ' + boyut(indirilecek);
+    const indirilecek = toplam;
     const ornek = al(d.hiz, id);
     const hiz = ornek ? ornek.hiz : 0;
     if (hiz > 0) {
@@ -405,8 +451,8 @@
     kutu.hidden = false;
     const y = yuzde(is);
     $('il-asama').textContent = asamaAdi(is);
-    $('il-yuzde').textContent = y + '%';
-    $('il-cubuk').style.width = y + '%';
+    $('il-yuzde').textContent = y == null ? '' : y + '%';
+    $('il-cubuk').style.width = (y ?? 0) + '%';
     $('il-detay').textContent = detay(d.secili, is);
   }
 
@@ -442,7 +488,9 @@
     delete d.hiz[id];
     if (p.tur === 'bitti') {
       const o = oyun(id);
-      bildir((o ? oyunAdi(o) : id) + ' hazır. İyi oyunlar!');
+      // A repair says what it did; the count comes with its final event.
+      if (Number.isInteger(p.onarilan)) bildir(p.onarilan > 0 ? p.onarilan + ' dosya onarıldı.' : 'Tüm dosyalar sağlam.');
+      else bildir((o ? oyunAdi(o) : id) + ' hazır. İyi oyunlar!');
     } else if (p.tur === 'iptal') {
       bildir('İşlem durduruldu. Kaldığın yerden devam edebilirsin.');
     } else if (p.tur === 'hata') {
@@ -495,14 +543,17 @@
         return;
       case 'web':
       case 'hazir': {
-        $('ana-dugme').disabled = true;
-        $('ana-yazi').textContent = 'Açılıyor';
+        d.aciliyor = o.id;
+        sahneyiCiz();
         try {
           await cagir('oyna', { oyun: o.id });
         } catch (e) {
           bildir(hataYazisi(e), true);
         }
-        setTimeout(sahneyiCiz, OYNA_BEKLEME);
+        setTimeout(() => {
+          d.aciliyor = null;
+          sahneyiCiz();
+        }, OYNA_BEKLEME);
         return;
       }
       default:
@@ -527,20 +578,135 @@
     }
   }
 
+  // ------------------------------------------------------------ keyboard
+
+  const ODAKLANABILIR = 'button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])';
+
+  // The Tab stops inside `kap`, in document order: enabled and drawn.
+  function duraklar(kap) {
+    return [...kap.querySelectorAll(ODAKLANABILIR)]
+      .filter((e) => !e.disabled && e.tabIndex >= 0 && e.getClientRects().length && !e.closest('[inert]'));
+  }
+
+  // Tab and Shift+Tab go round inside `kap`: from its last stop to its first and back.
+  function turlat(e, kap) {
+    const hepsi = duraklar(kap);
+    if (!hepsi.length) return;
+    const ilk = hepsi[0];
+    const son = hepsi[hepsi.length - 1];
+    const simdiki = document.activeElement;
+    if (e.shiftKey && (simdiki === ilk || !kap.contains(simdiki))) {
+      e.preventDefault();
+      son.focus();
+    } else if (!e.shiftKey && (simdiki === son || !kap.contains(simdiki))) {
+      e.preventDefault();
+      ilk.focus();
+    }
+  }
+
+  // A dialog is modal: while it is open the page behind it takes neither focus nor clicks,
+  // and Tab goes round inside it. Closing gives focus back to the control that opened it, or,
+  // when that is gone (a menu item), to the menu button.
+  const acikPencereler = [];
+
+  function pencereAc(perde) {
+    acikPencereler.push({ perde, donus: document.activeElement });
+    for (const arka of document.body.children) {
+      if (arka !== perde && !arka.matches('script, #bildirim')) arka.inert = true;
+    }
+  }
+
+  function pencereKapat(perde) {
+    const i = acikPencereler.findIndex((p) => p.perde === perde);
+    if (i < 0) return;
+    const [{ donus }] = acikPencereler.splice(i, 1);
+    const ust = acikPencereler[acikPencereler.length - 1];
+    for (const arka of document.body.children) {
+      arka.inert = ust ? arka !== ust.perde && !arka.matches('script, #bildirim') : false;
+    }
+    const hedef = donus && donus.isConnected && donus.getClientRects().length && !donus.disabled
+      ? donus
+      : $('menu-dugme');
+    hedef.focus();
+  }
+
+  // The menu button pattern: the items are reached with the arrow keys, Home and End; Escape
+  // closes the menu and focuses the button again; Tab closes it and moves on from the button.
+  const menuOgeleri = () => [...$('menu').querySelectorAll('[role="menuitem"]')]
+    .filter((b) => !b.hidden && !b.disabled);
+
   function menuyuKapat() {
     $('menu').hidden = true;
     $('menu-dugme').setAttribute('aria-expanded', 'false');
   }
 
+  function menuyuAc(odak = 'ilk') {
+    $('menu').hidden = false;
+    $('menu-dugme').setAttribute('aria-expanded', 'true');
+    const ogeler = menuOgeleri();
+    if (ogeler.length) (odak === 'son' ? ogeler[ogeler.length - 1] : ogeler[0]).focus();
+    else $('menu').focus();
+  }
+
   function menuyuAcKapa(e) {
     e.stopPropagation();
-    const menu = $('menu');
-    menu.hidden = !menu.hidden;
-    $('menu-dugme').setAttribute('aria-expanded', String(!menu.hidden));
+    if ($('menu').hidden) menuyuAc();
+    else menuyuKapat();
+  }
+
+  function menuDugmesiTusu(e) {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      menuyuAc(e.key === 'ArrowUp' ? 'son' : 'ilk');
+    }
+  }
+
+  function menuTusu(e) {
+    const ogeler = menuOgeleri();
+    const i = ogeler.indexOf(document.activeElement);
+    let hedef = null;
+    switch (e.key) {
+      case 'ArrowDown': hedef = ogeler[(i + 1) % ogeler.length]; break;
+      case 'ArrowUp': hedef = ogeler[(i - 1 + ogeler.length) % ogeler.length]; break;
+      case 'Home': hedef = ogeler[0]; break;
+      case 'End': hedef = ogeler[ogeler.length - 1]; break;
+      case 'Escape':
+        e.preventDefault();
+        e.stopPropagation();
+        menuyuKapat();
+        $('menu-dugme').focus();
+        return;
+      case 'Tab':
+        // Focus goes back to the button first, so Tab moves on from there.
+        menuyuKapat();
+        $('menu-dugme').focus();
+        return;
+      default:
+        return;
+    }
+    e.preventDefault();
+    if (hedef) hedef.focus();
+  }
+
+  // Outside the dialogs Tab goes round the page too: past the last stop it comes back to the
+  // first instead of leaving the page, where nothing would show where focus is.
+  function sayfaTusu(e) {
+    if (e.key === 'Escape') {
+      if (!$('menu').hidden) {
+        menuyuKapat();
+        $('menu-dugme').focus();
+      }
+      ayarlariKapat();
+      return;
+    }
+    if (e.key !== 'Tab' || e.defaultPrevented) return;
+    const ust = acikPencereler[acikPencereler.length - 1];
+    turlat(e, ust ? ust.perde : document.body);
   }
 
   async function menuIsi(is) {
     menuyuKapat();
+    $('menu-dugme').focus();
     const o = oyun(d.secili);
     if (!o) return;
     try {
@@ -611,6 +777,7 @@
     return new Promise((coz) => {
       const cevapla = (cevap) => {
         perde.remove();
+        pencereKapat(perde);
         perdeBildir(false);
         coz(cevap);
       };
@@ -622,7 +789,10 @@
           'aria-modal': 'true',
           'aria-labelledby': 'onay-baslik',
           onkeydown: (e) => {
-            if (e.key === 'Escape') cevapla(false);
+            if (e.key === 'Escape') {
+              e.stopPropagation();
+              cevapla(false);
+            }
           },
         },
         el('header', null, el('h2', { id: 'onay-baslik' }, baslik)),
@@ -636,6 +806,7 @@
             onclick: () => cevapla(true),
           }, onayYazisi))));
       document.body.append(perde);
+      pencereAc(perde);
       perdeBildir(true);
       vazgec.focus();
     });
@@ -646,6 +817,7 @@
       const liste = await cagir('kurulumlar_al');
       d.kurulumlar = liste && typeof liste === 'object' ? liste : {};
       d.yer = Object.create(null);
+      oynananlariAl(Object.fromEntries(Object.entries(d.kurulumlar).map(([id, k]) => [id, k && k.oynaniyor])));
     } catch (e) {
       console.warn('Kurulum listesi alınamadı:', hataYazisi(e));
     }
@@ -737,10 +909,13 @@
   // ------------------------------------------------------------- settings
 
   function ayarlariAc() {
+    if (!$('ayarlar').hidden) return;
     $('ayar-klasor').textContent = d.bilgi.kurulumKoku;
-    $('ayar-hakkinda').textContent =
-      'Oskan Client ' + d.bilgi.surum + ' · Oskan Games · ' + platformAdi(d.bilgi.platform);
+    // The system the launcher runs on; the platform key names the builds it installs.
+    const sistem = typeof d.bilgi.sistem === 'string' && d.bilgi.sistem ? d.bilgi.sistem : platformAdi(d.bilgi.platform);
+    $('ayar-hakkinda').textContent = 'Oskan Client ' + d.bilgi.surum + ' · Oskan Games · ' + sistem;
     $('ayarlar').hidden = false;
+    pencereAc($('ayarlar'));
     perdeBildir(true);
     $('ayarlar-kapat').focus();
     cagir('hiz_siniri_al').then(hizSiniriGoster, YOKSAY);
@@ -771,7 +946,7 @@
     if ($('ayarlar').hidden) return;
     $('ayarlar').hidden = true;
     perdeBildir(false);
-    $('ayarlar-ac').focus();
+    pencereKapat($('ayarlar'));
   }
 
   async function klasorSec() {
@@ -801,25 +976,96 @@
     anaDugmeyiKur('Tekrar dene');
     $('ana-dugme').addEventListener('click', () => location.reload());
     // Nothing else works without a catalog: the news and patch-note columns would wait
-    // forever and the menu button does nothing, so neither is shown.
+    // forever, and the menu and the settings would do nothing, so none of them is shown.
     document.querySelector('.alt').hidden = true;
     document.querySelector('.menu-kap').hidden = true;
+    $('ayarlar-ac').hidden = true;
   }
 
+  const CEVRIMDISI_YAZISI = {
+    onbellek: 'Sunucuya ulaşılamıyor. Son kaydedilen bilgiler gösteriliyor.',
+    yerel: 'Sunucuya ulaşılamıyor. Kurulu oyunlar gösteriliyor.',
+  };
+
+  function seridiCiz() {
+    $('cevrimdisi-yazi').textContent = CEVRIMDISI_YAZISI[d.yerel ? 'yerel' : 'onbellek'];
+    $('cevrimdisi').hidden = !d.cevrimdisi;
+  }
+
+  // A catalog of the installed games alone, from the installation records, for a launcher
+  // that has neither the server nor a verified copy of the catalog: they still play.
+  function yerelKatalog() {
+    const liste = Object.entries(d.kurulumlar)
+      .filter(([, k]) => k && typeof k === 'object')
+      .map(([id, k]) => ({ id, ad: typeof k.ad === 'string' && k.ad ? k.ad : id, tur: 'kurulu', yerel: true }));
+    return liste.length ? { oyunlar: liste } : null;
+  }
+
+  // Answers the failure's text, or null when a catalog came.
   async function katalogYukle() {
     try {
       const cevap = await cagir('katalog_al');
       d.katalog = cevap ? cevap.katalog : null;
       d.cevrimdisi = !!(cevap && cevap.cevrimdisi);
+      d.yerel = false;
+      seridiCiz();
+      return null;
     } catch (e) {
       d.cevrimdisi = true;
-      if (!d.katalog) {
-        hataEkrani(hataYazisi(e));
-        return false;
-      }
+      if (d.katalog) seridiCiz();
+      return hataYazisi(e);
     }
-    $('cevrimdisi').hidden = !d.cevrimdisi;
-    return true;
+  }
+
+  // "Tekrar dene" on the offline line: the catalog once more, without a restart.
+  async function tekrarDene() {
+    const dugme = $('cevrimdisi-dene');
+    dugme.disabled = true;
+    const oncekiYerel = d.yerel;
+    try {
+      const hata = await katalogYukle();
+      if (hata) {
+        bildir(hata, true);
+        return;
+      }
+      katalogDegisti(oncekiYerel);
+      if (!d.cevrimdisi) {
+        bildir('Sunucuya yeniden ulaşıldı.');
+        yuklenemeyenleriTekrarIste();
+      }
+    } finally {
+      dugme.disabled = false;
+      if (dugme.getClientRects().length) dugme.focus();
+      else if (!$('ana-dugme').disabled) $('ana-dugme').focus();
+    }
+  }
+
+  // The news and patch notes that could not be loaded while the server was away.
+  function yuklenemeyenleriTekrarIste() {
+    for (const id of Object.keys(d.notlar)) if (d.notlar[id] === null) delete d.notlar[id];
+    notlariCiz();
+    if (d.haberlerGeldi && d.haberler === null) haberleriIste();
+  }
+
+  function haberleriIste() {
+    return cagir('json_al', { yol: 'haberler.json' })
+      .then((liste) => { d.haberler = Array.isArray(liste) ? liste : []; }, () => { d.haberler = null; })
+      .then(() => {
+        d.haberlerGeldi = true;
+        haberleriCiz();
+      });
+  }
+
+  // After a catalog came: the selection stays if the game is still there; a catalog that
+  // replaces the installed-games list draws the whole stage anew (covers, title, news).
+  function katalogDegisti(tumu) {
+    const ilk = oyunlar()[0];
+    if (!oyun(d.secili) && ilk) sec(ilk.id);
+    else if (tumu && oyun(d.secili)) sec(d.secili);
+    else {
+      yanPaneliCiz();
+      sahneyiCiz();
+    }
   }
 
   function bosKutuphane() {
@@ -834,14 +1080,25 @@
 
   async function periyodikYenile() {
     if (Object.keys(d.isler).length) return;
-    if (!(await katalogYukle())) return;
-    const ilk = oyunlar()[0];
-    if (!oyun(d.secili) && ilk) {
-      sec(ilk.id);
-    } else {
-      yanPaneliCiz();
-      sahneyiCiz();
-    }
+    const oncekiYerel = d.yerel;
+    if (await katalogYukle()) return;
+    katalogDegisti(oncekiYerel);
+  }
+
+  // The programs running from the games' folders, as the launcher's watcher last saw them.
+  function oynananlariAl(harita) {
+    d.oynanan = Object.create(null);
+    if (!harita || typeof harita !== 'object') return;
+    for (const [id, t] of Object.entries(harita)) if (Number.isFinite(t)) d.oynanan[id] = t;
+  }
+
+  function oynananOlayi(olay) {
+    const p = olay && olay.payload;
+    if (!p || typeof p !== 'object') return;
+    oynananlariAl(p);
+    if (!d.katalog) return;
+    yanPaneliCiz();
+    sahneyiCiz();
   }
 
   function kayitliSecim() {
@@ -855,6 +1112,9 @@
   function denetimleriBagla() {
     $('ana-dugme').addEventListener('click', anaDugme);
     $('menu-dugme').addEventListener('click', menuyuAcKapa);
+    $('menu-dugme').addEventListener('keydown', menuDugmesiTusu);
+    $('menu').addEventListener('keydown', menuTusu);
+    $('cevrimdisi-dene').addEventListener('click', tekrarDene);
     for (const oge of $('menu').querySelectorAll('[data-is]')) {
       oge.addEventListener('click', () => {
         menuIsi(oge.dataset.is);
@@ -868,11 +1128,6 @@
     });
     $('klasor-sec').addEventListener('click', klasorSec);
     $('hiz-formu').addEventListener('submit', hizSiniriKaydet);
-    document.addEventListener('keydown', (e) => {
-      if (e.key !== 'Escape') return;
-      ayarlariKapat();
-      menuyuKapat();
-    });
   }
 
   async function basla() {
@@ -880,14 +1135,24 @@
       d.bilgi = await cagir('baslangic');
       $('launcher-surum').textContent = 'Oskan Client ' + d.bilgi.surum;
       await kopru.listen('is', ilerlemeOlayi);
+      await kopru.listen('oynanan', oynananOlayi);
+      document.addEventListener('keydown', sayfaTusu);
       // A click on the desktop notice of an ended job selects its game.
       await kopru.listen('sec', (e) => {
         const id = e && e.payload ? e.payload.oyun : undefined;
         if (typeof id === 'string' && oyun(id)) sec(id);
       });
 
-      const [katalogVar] = await Promise.all([katalogYukle(), kurulumlariYenile()]);
-      if (!katalogVar) return;
+      const [katalogHatasi] = await Promise.all([katalogYukle(), kurulumlariYenile()]);
+      if (katalogHatasi) {
+        d.katalog = yerelKatalog();
+        if (!d.katalog) {
+          hataEkrani(katalogHatasi);
+          return;
+        }
+        d.yerel = true;
+        seridiCiz();
+      }
 
       // Jobs already running when the page (re)loaded show as starting
       // until their next progress event.
@@ -906,14 +1171,15 @@
       return;
     }
 
-    cagir('json_al', { yol: 'haberler.json' })
-      .then((liste) => { d.haberler = Array.isArray(liste) ? liste : []; }, () => { d.haberler = null; })
-      .then(() => {
-        d.haberlerGeldi = true;
-        haberleriCiz();
-      });
+    haberleriIste();
 
     setInterval(periyodikYenile, YENILEME_ARASI);
+    // "Oynanıyor · 12 dk" counts on while the game runs.
+    setInterval(() => {
+      if (!Object.keys(d.oynanan).length) return;
+      yanPaneliCiz();
+      sahneyiCiz();
+    }, OYNAMA_YENILEME);
   }
 
   basla();

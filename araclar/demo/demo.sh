@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo content: two games, news and patch notes, published with oskan-yayinla and signed
-# with the build's development key, in BUILD/demo/agac.
+# with the build's development key, in BUILD/demo/agac. Glimmo, the browser game, is a small
+# page in the same tree (glimmo/oyna/), played from the demo's own server.
 #   araclar/demo/demo.sh icerik BUILD              makes it once (again after a change)
 #   araclar/demo/demo.sh surum 1.0.0|1.1.0 BUILD   offers that FernQuarry version, with the
 #                                                  news and patch notes of that moment
@@ -39,12 +40,15 @@ icerik() {
   [[ -f "$demo/damga" && "$(cat "$demo/damga")" == "$damga" ]] && return 0
 
   echo "Demo içeriği hazırlanıyor (FernQuarry 1.0.0 ve 1.1.0, yaklaşık 300 MB)..."
-  rm -rf "$demo"
+  # The TLS folder and the server prefix beside the content stay.
+  rm -rf "$demo/kaynak" "$demo/agac" "$demo/damga"
   mkdir -p "$demo/kaynak" "$demo/agac/gorseller" "$demo/agac/fernquarry" "$demo/agac/glimmo"
   "$build/oskan-ornek-oyun" --cikti "$demo/kaynak/1.0.0" --boyut 300 --tohum 42 --ad fernquarry
   "$build/oskan-ornek-oyun" --cikti "$demo/kaynak/1.1.0" --degistir "$demo/kaynak/1.0.0" --tohum 42
   cp "$kaynak_dizini/katalog.json" "$demo/agac/"
   cp "$kaynak_dizini/glimmo/notlar.json" "$demo/agac/glimmo/"
+  # Glimmo itself, a page of its own served beside the content (see katalog.json's adres).
+  cp -R "$kaynak_dizini/glimmo/oyna" "$demo/agac/glimmo/"
   cp "$kok"/ui/img/* "$kaynak_dizini"/gorseller/* "$demo/agac/gorseller/"
   for surum in 1.0.0 1.1.0; do
     oyunu_yerlestir "$demo/kaynak/$surum" "$surum" "$build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Serves a content tree with nginx on 127.0.0.1 under /launcher/v1/, with its own config and
-# prefix in a folder of ours: no system-wide change.
-#   araclar/demo/sunucu.sh baslat ONEK AGAC [PORT]
+# prefix in a folder of ours: no system-wide change. With a TLS folder (made by sertifika.sh)
+# it serves HTTPS with that folder's certificate, otherwise plain HTTP.
+#   araclar/demo/sunucu.sh baslat ONEK AGAC [PORT [TLS_KLASORU]]
 #   araclar/demo/sunucu.sh durdur ONEK
 set -euo pipefail
 
@@ -15,6 +16,13 @@ case "$komut" in
   baslat)
     agac=$(realpath "${3:?içerik ağacı}")
     port=${4:-8787}
+    dinle="listen 127.0.0.1:$port;"
+    if [[ -n "${5:-}" ]]; then
+      tls=$(realpath "$5")
+      dinle="listen 127.0.0.1:$port ssl;
+    ssl_certificate $tls/sunucu.pem;
+    ssl_certificate_key $tls/sunucu.key;"
+    fi
     nginx=$(nginx_bul) || { echo "nginx bulunamadı" >&2; exit 1; }
     mkdir -p "$onek/gecici" "$onek/gunluk"
     [[ -f "$onek/nginx.pid" ]] && "$0" durdur "$onek"
@@ -41,10 +49,13 @@ http {
     image/jpeg jpg;
     image/png png;
     image/svg+xml svg;
+    text/html html;
+    text/css css;
+    text/javascript js;
   }
   default_type application/octet-stream;
   server {
-    listen 127.0.0.1:$port;
+    $dinle
     location /launcher/v1/ { alias $agac/; }
   }
 }
@@ -59,5 +70,5 @@ CONF
       rm -f "$onek/nginx.pid"
     fi
     ;;
-  *) echo "kullanım: $0 baslat ONEK AGAC [PORT] | durdur ONEK" >&2; exit 2 ;;
+  *) echo "kullanım: $0 baslat ONEK AGAC [PORT [TLS_KLASORU]] | durdur ONEK" >&2; exit 2 ;;
 esac

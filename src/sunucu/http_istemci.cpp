@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sunucu/durum_kodlari.hpp"
-#include "sunucu/kok_sertifikalar.hpp"
+#include "sunucu/ek_kok_sertifika.hpp"
 
 namespace oskan::sunucu {
 
@@ -214,8 +214,9 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_WRITEDATA, &i);
     curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_oku);
     curl_easy_setopt(k, CURLOPT_HEADERDATA, &i);
-    // Only the compiled-in roots: no CA file or folder of the system.
-    auto kokler = kok_sertifikalar();
+    // Only the compiled-in roots (and the extra authority of OSKAN_EK_KOK_SERTIFIKA): no CA
+    // file or folder of the system.
+    auto kokler = guvenilen_kokler();
     curl_blob blob{const_cast<char*>(kokler.data()), kokler.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(k, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(k, CURLOPT_CAPATH, nullptr);
@@ -231,8 +232,8 @@ struct HttpIstemci::Ic {
     curl_url_get(i.cozulmus, CURLUPART_SCHEME, &sema, 0);  // lower case
     bool guvenli = sema && std::string_view(sema) == "https";
     curl_free(sema);
-    const char* vekil = guvenli ? ortam("https_proxy", "HTTPS_PROXY")
-                                : ortam("http_proxy", "HTTP_PROXY");
+    const char* vekil =
+        guvenli ? ortam("https_proxy", "HTTPS_PROXY") : ortam("http_proxy", "HTTP_PROXY");
     if (!vekil) vekil = ortam("all_proxy", "ALL_PROXY");
     curl_easy_setopt(i.kolay, CURLOPT_PROXY, vekil ? vekil : "");
     if (const char* haric = ortam("no_proxy", "NO_PROXY")) {
@@ -317,7 +318,9 @@ std::shared_ptr<HttpIstemci> HttpIstemci::olustur(IstemciAyarlari ayarlar) {
 
 HttpIstemci::~HttpIstemci() = default;
 
-void HttpIstemci::kapat() { ic_->kapat(); }
+void HttpIstemci::kapat() {
+  ic_->kapat();
+}
 
 Gorev<Sonuc<Govde>> HttpIstemci::getir(std::string adres, uint64_t en_cok) {
   auto baslat = [ic = ic_, en_cok](auto isleyici, std::string adres) {

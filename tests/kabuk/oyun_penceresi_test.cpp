@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,18 +93,24 @@ class KapaliPort {
   int port_;
 };
 
-// An https server on 127.0.0.1 whose certificate nobody trusts (self-signed, made here). Every
-// connection has a thread of its own, so a connection WebKit opens and leaves idle never holds
-// up the next one, and none waits for a silent client longer than two seconds.
+// An https server on 127.0.0.1 whose certificate nobody trusts (self-signed, made here), or,
+// given a folder made by the demo's sertifika.sh, the certificate its local authority signed.
+// Every connection has a thread of its own, so a connection WebKit opens and leaves idle never
+// holds up the next one, and none waits for a silent client longer than two seconds.
 class GuvenilmezSunucu {
  public:
-  GuvenilmezSunucu() {
+  explicit GuvenilmezSunucu(std::optional<std::filesystem::path> tls = std::nullopt) {
     auto anahtar = klasor_ / "anahtar.pem", sertifika = klasor_ / "sertifika.pem";
-    Surec uret({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                "-keyout", anahtar.string(), "-out", sertifika.string()},
-               {});
-    if (uret.bitmesini_bekle(30s) != 0) return;
+    if (tls) {
+      anahtar = *tls / "sunucu.key";
+      sertifika = *tls / "sunucu.pem";
+    } else {
+      Surec uret({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                  "ec_paramgen_curve:P-256", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                  "-keyout", anahtar.string(), "-out", sertifika.string()},
+                 {});
+      if (uret.bitmesini_bekle(30s) != 0) return;
+    }
     baglam_ = SSL_CTX_new(TLS_server_method());
     if (!baglam_ ||
         SSL_CTX_use_certificate_file(baglam_, sertifika.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -128,6 +136,8 @@ class GuvenilmezSunucu {
     SSL_CTX_free(baglam_);
   }
   int port() const { return port_; }
+  // Requests answered: each one came over a connection whose certificate the client trusted.
+  int yanitlanan() const { return yanitlanan_; }
 
  private:
   void karsila(int fd) {
@@ -142,6 +152,7 @@ class GuvenilmezSunucu {
             "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n"
             "Connection: close\r\n\r\nok";
         SSL_write(ssl, kYanit, sizeof kYanit - 1);
+        ++yanitlanan_;
       }
       SSL_shutdown(ssl);
     }
@@ -155,6 +166,7 @@ class GuvenilmezSunucu {
   int port_ = 0;
   std::thread kabul_;
   std::vector<std::thread> baglantilar_;
+  std::atomic<int> yanitlanan_{0};
 };
 
 TEST(OyunHataSayfasi, TurkceNedenGosterirVeTekrarDeneyinceYenidenYukler) {
@@ -209,6 +221,45 @@ TEST(OyunHataSayfasi, TurkceNedenGosterirVeTekrarDeneyinceYenidenYukler) {
     EXPECT_EQ(sayi(), 2u) << s.hata_ciktisi();
   }
   EXPECT_TRUE(s.calisiyor());
+}
+
+// The demo's way: a game served over HTTPS with a certificate of a local authority opens in
+// its window when OSKAN_EK_KOK_SERTIFIKA names that authority, and gets the security failure
+// page without it.
+TEST(OyunHataSayfasi, EkKokSertifikasiylaAcilirYoksaGuvenlikSayfasi) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/openssl")) << "openssl gerekli";
+  GeciciKlasor tls;
+  Surec uret({std::string(OSKAN_KAYNAK_DIZINI) + "/araclar/demo/sertifika.sh", tls.yol().string()},
+             {});
+  ASSERT_EQ(uret.bitmesini_bekle(60s), 0);
+  GuvenilmezSunucu sunucu(tls.yol());
+  ASSERT_NE(sunucu.port(), 0);
+  const std::string adres = "https://127.0.0.1:" + std::to_string(sunucu.port()) + "/oyun";
+  const std::string hata_satiri = "oyun sayfası yüklenemedi: " + adres;
+  PencereOrtami o;
+
+  // Trusted: the page is asked for and answered, and no failure page is shown.
+  auto ortam = senaryo_ortami(o, {{"tur", "hata"}, {"adresler", Json::array({adres})}});
+  ortam["OSKAN_EK_KOK_SERTIFIKA"] = (tls.yol() / "ca.pem").string();
+  {
+    Surec s({OSKAN_DENEME_KABUGU}, ortam);
+    ASSERT_TRUE(rapor_bekle(s).is_object()) << s.hata_ciktisi();
+    for (int i = 0; i < 300 && sunucu.yanitlanan() == 0; ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_GE(sunucu.yanitlanan(), 1) << s.hata_ciktisi();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(s.hata_ciktisi().find(hata_satiri), std::string::npos) << s.hata_ciktisi();
+  }
+
+  // The same server without the variable: refused, the launcher's security page instead.
+  const int once = sunucu.yanitlanan();
+  ortam.erase("OSKAN_EK_KOK_SERTIFIKA");
+  Surec s({OSKAN_DENEME_KABUGU}, ortam);
+  ASSERT_TRUE(rapor_bekle(s).is_object()) << s.hata_ciktisi();
+  EXPECT_TRUE(
+      s.satir_bekle(hata_satiri + " — Oyunun sitesinin güvenlik sertifikası doğrulanamadı.", 30s)
+          .has_value())
+      << s.hata_ciktisi();
+  EXPECT_EQ(sunucu.yanitlanan(), once);
 }
 
 }  // namespace

@@ -84,5 +84,33 @@ TEST_F(Uygulama, EkranYoksaOlumculMetinleDurur) {
   EXPECT_TRUE(s.satir_bekle("launcher başlatılamadı", 1s).has_value()) << s.hata_ciktisi();
 }
 
+// A game started outside the launcher (as the driver or the player would) shows as being
+// played in the real window, even with no server and no cached catalog: the installed games
+// are listed from the records, and the watcher of running programs marks it.
+TEST(Oynaniyor, KlasordenCalisanOyunPenceredeGorunur) {
+  PencereOrtami o;
+  auto ortam = o.ortam();
+  const std::filesystem::path veri =
+      std::filesystem::path(ortam.at("XDG_DATA_HOME")) / "com.oskangames.client";
+  const std::filesystem::path klasor = veri / "Oyunlar" / "FernQuarry";
+  std::filesystem::create_directories(klasor / "bin");
+  yaz(klasor / ".launcher/manifest.json",
+      R"({"bicim":1,"oyun":"fernquarry","platform":"macos","surum":"1.0","calistir":"bin/oyun",)"
+      R"("boyut":0,"indirme":0,"dosyalar":[]})");
+  yaz(veri / "kurulumlar.json",
+      R"({"fernquarry":{"klasor":")" + klasor.string() + R"(","surum":"1.0"}})");
+  ortam["OSKAN_OLCUM_SECICI"] = "#oyunlar .oyun[data-oynaniyor]";
+  Surec s({OSKAN_ISTEMCI}, ortam);
+  ASSERT_TRUE(s.satir_bekle("sayfa hazır", 30s).has_value()) << s.hata_ciktisi();
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(s.hata_ciktisi().find("kütüphane çizildi"), std::string::npos)
+      << "oyun çalışmıyorken oynanıyor göründü";
+
+  // The game starts: a program whose working folder is the game's.
+  Surec oyun({"/bin/sh", "-c", "cd '" + (klasor / "bin").string() + "' && exec sleep 60"}, {});
+  EXPECT_TRUE(s.satir_bekle("kütüphane çizildi", 30s).has_value()) << s.hata_ciktisi();
+  EXPECT_TRUE(s.calisiyor());
+}
+
 }  // namespace
 }  // namespace oskan::test

@@ -27,8 +27,8 @@ test('no catalog: the error screen, nothing else wired, "Tekrar dene" reloads th
   assert.deepEqual(await s.page.evaluate(() => ['.alt', '#haberler', '#notlar', '#menu-dugme']
     .map((secici) => document.querySelector(secici).getClientRects().length)), [0, 0, 0, 0]);
 
-  await s.tikla('#ayarlar-ac');
-  assert.equal(await s.page.evaluate(() => document.getElementById('ayarlar').hidden), true);
+  // Nor are the settings, which could not be reached from here.
+  assert.equal(await s.page.evaluate(() => document.getElementById('ayarlar-ac').getClientRects().length), 0);
   assert.deepEqual((await s.cagrilar()).map(([k]) => k).sort(), ['baslangic', 'katalog_al', 'kurulumlar_al']);
 
   await Promise.all([s.page.waitForEvent('load'), s.tikla('#ana-dugme')]);
@@ -70,7 +70,7 @@ test('cached catalog: offline banner; the 15-minute refresh waits for jobs, then
     yanitlar: { katalog_al: { deger: { katalog: fikstur.katalog(), cevrimdisi: true } } },
   });
   assert.equal(await serit(s), true);
-  assert.equal(await s.metin('#cevrimdisi'), 'Sunucuya ulaşılamıyor. Son kaydedilen bilgiler gösteriliyor.');
+  assert.equal(await s.metin('#cevrimdisi-yazi'), 'Sunucuya ulaşılamıyor. Son kaydedilen bilgiler gösteriliyor.');
   assert.equal((await s.anaDugme()).yazi, 'Yükle');
   const yenilemeler = async () => (await s.cagrilar('katalog_al')).length;
 

@@ -122,7 +122,7 @@ test('a job found running at start-up shows its true progress from the next even
     yanitlar: { kurulumlar_al: { deger: { fernquarry: kayit({ tamam: false, calisiyor: true }) } } },
   });
   await s.page.focus('#oyunlar .oyun:nth-child(2)');
-  await s.yay({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'indirme', yazilan: 300, yazilacak: 1000, indirilen: 0, indirilecek: 1000 });
+  await s.yay({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'indirme', yazilan: 300, yazilacak: 1000, indirilen: 300, indirilecek: 1000 });
   assert.deepEqual((await s.ilerleme()).slice(0, 2), ['İndiriliyor', '30%']);
   assert.deepEqual((await s.yanPanel())[0].slice(1, 3), ['30% · İndiriliyor', 'vurgu']);
   // The list is updated in place: keyboard focus stays on its entry.

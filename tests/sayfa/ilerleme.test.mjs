@@ -23,9 +23,15 @@ test('stage name, percentage, bar and detail for each stage', async () => {
     [{ asama: 'denetim', denetlenen: 1, denetlenecek: 3 }, ['Dosyalar denetleniyor', '33%', '0,1 MB / 0,1 MB denetlendi']],
     [{ asama: 'denetim', denetlenen: 2, denetlenecek: 3 }, ['Dosyalar denetleniyor', '66%', '0,1 MB / 0,1 MB denetlendi']],
     [{ asama: 'denetim', denetlenen: 7, denetlenecek: 7 }, ['Dosyalar denetleniyor', '100%', '0,1 MB / 0,1 MB denetlendi']],
-    [{ asama: 'denetim', denetlenen: 0, denetlenecek: 0 }, ['Dosyalar denetleniyor', '0%', '0 MB / 0 MB denetlendi']],
-    [{ asama: 'indirme', yazilan: 1073741824, yazilacak: 1073741824 }, ['Kuruluyor', '99%', '1,00 GB / 1,00 GB']],
-    [{ asama: 'indirme', yazilan: 1, yazilacak: 3, indirilen: 0, indirilecek: 3 * MB }, ['İndiriliyor', '33%', '0 MB / 3,0 MB']],
+    // Nothing to check: the job is finding where it stands (a resume looks at its staged
+    // files); there are no figures to show.
+    [{ asama: 'denetim', denetlenen: 0, denetlenecek: 0 }, ['Kaldığı yer bulunuyor', '', '']],
+    [{ asama: 'indirme', yazilan: 1073741824, yazilacak: 1073741824 }, ['Kuruluyor', '99%', '1,00 GB / 1,00 GB yazıldı']],
+    // Downloading: percentage and sizes both count this job's download, whatever was written
+    // (a resume has most of the install written already).
+    [{ asama: 'indirme', yazilan: 1, yazilacak: 3, indirilen: 0, indirilecek: 3 * MB }, ['İndiriliyor', '0%', '0 MB / 3,0 MB indirildi']],
+    [{ asama: 'indirme', yazilan: 82, yazilacak: 100, indirilen: 11 * MB, indirilecek: 41 * MB }, ['İndiriliyor', '26%', '11 MB / 41 MB indirildi']],
+    [{ asama: 'indirme', yazilan: 5, yazilacak: 100, indirilen: 41 * MB, indirilecek: 41 * MB }, ['İndiriliyor', '99%', '41 MB / 41 MB indirildi']],
     [{ asama: '', yazilan: 50, yazilacak: 100 }, ['Hazırlanıyor', '50%', '']],
     [{ asama: '' }, ['Hazırlanıyor', '0%', '']],
     [{ asama: 'uygulama', yazilan: 1, yazilacak: 2 }, ['Tamamlanıyor', '100%', '']],
@@ -36,7 +42,7 @@ test('stage name, percentage, bar and detail for each stage', async () => {
     await s.yay(olay(ek));
     sonuc.push([...(await s.ilerleme()), await s.page.evaluate(() => document.getElementById('il-cubuk').style.width)]);
   }
-  assert.deepEqual(sonuc, DURUMLAR.map(([, b]) => [...b, b[1]]));
+  assert.deepEqual(sonuc, DURUMLAR.map(([, b]) => [...b, b[1] || '0%']));
   assert.deepEqual((await s.yanPanel())[0].slice(1, 3), ['100% · Tamamlanıyor', 'vurgu']);
   await s.kapat();
 });
@@ -57,10 +63,10 @@ test('size format', async () => {
   ];
   const sonuc = [];
   for (const [bayt] of BOYUTLAR) {
-    await s.yay(olay({ asama: 'denetim', denetlenen: bayt }));
+    await s.yay(olay({ asama: 'denetim', denetlenen: bayt, denetlenecek: 2e9 }));
     sonuc.push((await s.ilerleme())[2]);
   }
-  assert.deepEqual(sonuc, BOYUTLAR.map(([, b]) => b + ' / 0 MB denetlendi'));
+  assert.deepEqual(sonuc, BOYUTLAR.map(([, b]) => b + ' / 1,86 GB denetlendi'));
   await s.kapat();
 });
 
@@ -87,9 +93,9 @@ test('remaining time format', async () => {
   assert.deepEqual(sonuc, SURELER.map(([, m]) => ['10 MB/sn', m + ' kaldı']));
   // Nothing left (or more downloaded than announced): no remaining time.
   await s.yay(olay({ indirilen: HIZ, indirilecek: HIZ }));
-  assert.equal((await s.ilerleme())[2], '10 MB / 10 MB · 10 MB/sn');
+  assert.equal((await s.ilerleme())[2], '10 MB / 10 MB indirildi · 10 MB/sn');
   await s.yay(olay({ indirilen: 2 * HIZ, indirilecek: HIZ }));
-  assert.equal((await s.ilerleme())[2], '20 MB / 10 MB · 10 MB/sn');
+  assert.equal((await s.ilerleme())[2], '20 MB / 10 MB indirildi · 10 MB/sn');
   await s.kapat();
 });
 
@@ -99,15 +105,15 @@ test('speed appears 900 ms after the first sample and is smoothed 0.7 old + 0.3 
     await s.yay(olay({ indirilen, indirilecek: 100 * MB, yazilan: indirilen, yazilacak: 100 * MB }));
     return (await s.ilerleme())[2];
   };
-  assert.equal(await detay(0), '0 MB / 100 MB');
+  assert.equal(await detay(0), '0 MB / 100 MB indirildi');
   await s.ileri(899);
-  assert.equal(await detay(5 * MB), '5,0 MB / 100 MB');
+  assert.equal(await detay(5 * MB), '5,0 MB / 100 MB indirildi');
   await s.ileri(1);
   // 9 MiB in 900 ms = 10 MiB/s; 91 MiB left = 9.1 s
-  assert.equal(await detay(9 * MB), '9,0 MB / 100 MB · 10 MB/sn · 10 sn kaldı');
+  assert.equal(await detay(9 * MB), '9,0 MB / 100 MB indirildi · 10 MB/sn · 10 sn kaldı');
   await s.ileri(1000);
   // 20 MiB in 1 s: 0.7 × 10 + 0.3 × 20 = 13 MiB/s; 71 MiB left = 5.46 s
-  assert.equal(await detay(29 * MB), '29 MB / 100 MB · 13 MB/sn · 6 sn kaldı');
+  assert.equal(await detay(29 * MB), '29 MB / 100 MB indirildi · 13 MB/sn · 6 sn kaldı');
   await s.kapat();
 });
 
@@ -116,6 +122,9 @@ test('end of a job: toasts, reload of the installation list, redraw', async () =
   const SONLAR = [
     [{ tur: 'bitti' }, ['FernQuarry hazır. İyi oyunlar!', false]],
     [{ tur: 'bitti', oyun: 'kayip' }, ['kayip hazır. İyi oyunlar!', false]],
+    // A repair says what it did.
+    [{ tur: 'bitti', onarilan: 2 }, ['2 dosya onarıldı.', false]],
+    [{ tur: 'bitti', onarilan: 0 }, ['Tüm dosyalar sağlam.', false]],
     [{ tur: 'iptal' }, ['İşlem durduruldu. Kaldığın yerden devam edebilirsin.', false]],
     [{ tur: 'hata', mesaj: 'Dosya yazılamadı: disk dolu' }, ['Dosya yazılamadı: disk dolu', true]],
     [{ tur: 'hata' }, ['Bir hata oluştu.', true]],

@@ -1,6 +1,7 @@
 #include "kabuk/gtk/ana_pencere.hpp"
 
 #include "kabuk/gtk/ana_is.hpp"
+#include "kabuk/gtk/ek_kok.hpp"
 #include "kabuk/gtk/pencere_dugmeleri.hpp"
 #include "kabuk/gtk/sayfa_semasi.hpp"
 #include "kabuk/gtk/varliklar.hpp"
@@ -43,7 +44,8 @@ void stili_yukle() {
   yuklendi = true;
   GBytes* css = kabuk_dosyasi("pencere.css");
   GtkCssProvider* saglayici = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(saglayici, static_cast<const gchar*>(g_bytes_get_data(css, nullptr)),
+  gtk_css_provider_load_from_data(saglayici,
+                                  static_cast<const gchar*>(g_bytes_get_data(css, nullptr)),
                                   static_cast<gssize>(g_bytes_get_size(css)), nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(saglayici),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -85,6 +87,7 @@ GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, Kopru& kopru) {
   // The minimum inner size is the page's: the window cannot shrink below it.
   gtk_widget_set_size_request(GTK_WIDGET(gorunum), kEnAzGenislik, kEnAzYukseklik);
   kopru.bagla(gorunum);
+  ek_kok_resimlerini_izle(gorunum);
 
   auto* basma = new Basma;
   g_object_set_data_full(G_OBJECT(pencere), "oskan-basma", basma,

@@ -121,6 +121,10 @@ void GtkKabugu::is_bitti_bildir(const std::string& oyun, const std::string& basl
     gchar* duz_metin = g_markup_escape_text(metin.c_str(), -1);
     g_notification_set_body(bildirim, duz_metin);
     g_free(duz_metin);
+    // The launcher's icon, as its desktop entry names it.
+    GIcon* ikon = g_themed_icon_new_with_default_fallbacks("oskan-client");
+    g_notification_set_icon(bildirim, ikon);
+    g_object_unref(ikon);
     g_notification_set_default_action_and_target(bildirim, kSecEylemi, "s", oyun.c_str());
     // One notice per game: a later end replaces the earlier one.
     g_application_send_notification(G_APPLICATION(uygulama_), ("is-" + oyun).c_str(), bildirim);

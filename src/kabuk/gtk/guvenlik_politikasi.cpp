@@ -22,7 +22,8 @@ std::string https_kokeni(std::string_view adres) {
 
 std::string icerik_guvenlik_politikasi() {
   // Images: the page's own files, inline data, the compiled-in content server and the
-  // browser game's site (both over https), and the local development server. A server set
+  // browser game's site (both over https), and the local development server (the demo's, over
+  // https, and a plain one). A server set
   // through FQ_LAUNCHER_SUNUCU at run time is deliberately not added: its images do not
   // load and the page's fallbacks apply.
   std::string resim = "'self' data:";
@@ -30,7 +31,7 @@ std::string icerik_guvenlik_politikasi() {
        {https_kokeni(sunucu::varsayilan_sunucu()), https_kokeni(OSKAN_TARAYICI_OYUN_SITESI)}) {
     if (!koken.empty()) resim += " " + koken;
   }
-  resim += " http://127.0.0.1:8787";
+  resim += " http://127.0.0.1:8787 https://127.0.0.1:8787";
 
   // connect-src 'none': the bridge travels over WebKit's script message handlers
   // (window.webkit.messageHandlers), which are no fetch, XHR or socket and need no source

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kabuk/gtk/ana_is.hpp"
+#include "kabuk/gtk/ek_kok.hpp"
 #include "kabuk/gtk/oyun_hata_sayfasi.hpp"
 #include "kabuk/gtk/web_baglami.hpp"
 #include "uygulama/gezinme.hpp"
@@ -97,8 +98,13 @@ gboolean yuklenemedi(WebKitWebView* gorunum, WebKitLoadEvent, gchar* adres, GErr
   return TRUE;
 }
 
-gboolean guvenli_yuklenemedi(WebKitWebView* gorunum, gchar* adres, GTlsCertificate*,
+gboolean guvenli_yuklenemedi(WebKitWebView* gorunum, gchar* adres, GTlsCertificate* sertifika,
                              GTlsCertificateFlags, gpointer) {
+  // A certificate of the extra authority: allowed for its host, and the load goes again.
+  if (ek_kok_ile_izin_ver(webkit_web_view_get_context(gorunum), sertifika, adres)) {
+    webkit_web_view_load_uri(gorunum, adres);
+    return TRUE;
+  }
   hata_sayfasi_goster(gorunum, adres, YuklemeHatasi::guvenlik);
   return TRUE;
 }

@@ -2,8 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kabuk/gtk/gtk_kabugu.hpp"
@@ -14,6 +16,7 @@
 #include "temel/klasorler.hpp"
 #include "temel/olumcul.hpp"
 #include "uygulama/komutlar/komut_tablosu.hpp"
+#include "uygulama/oynananlar.hpp"
 
 namespace oskan::kabuk {
 
@@ -29,6 +32,19 @@ int komut_satiri(GApplication*, GApplicationCommandLine* satir, gpointer kabuk) 
     k->ana_pencereyi_ac(GTK_APPLICATION(g_application_get_default()));
   }
   return 0;
+}
+
+// GTK's own texts (the folder picker's "İptal" and "Aç", WebKit's few) in Turkish whatever
+// the locale: gettext takes LANGUAGE first, but not under the plain C locale, whose messages
+// are replaced by C.UTF-8's (the same, untranslated) for it.
+void turkce_gtk() {
+  gtk_disable_setlocale();
+  std::setlocale(LC_ALL, "");
+  const char* iletiler = std::setlocale(LC_MESSAGES, nullptr);
+  if (!iletiler || std::strcmp(iletiler, "C") == 0 || std::strcmp(iletiler, "POSIX") == 0) {
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+  }
+  g_setenv("LANGUAGE", "tr", TRUE);
 }
 
 }  // namespace
@@ -58,9 +74,15 @@ int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
   KomutTablosu tablo({durum, kabuk, calisma});
   kabuk.tabloyu_bagla(tablo);
 
-  // 5. The shell: the display, then the single-instance check (a second start hands its
+  // 5. The watcher that tells the page which games are being played, for the process's life.
+  asio::co_spawn(calisma.isci(),
+                 oynananlari_izle({durum, kabuk, calisma}, std::make_shared<std::atomic<bool>>()),
+                 asio::detached);
+
+  // 6. The shell: the display, then the single-instance check (a second start hands its
   //    arguments to the running instance and ends with status 0 before any window), then
   //    the main loop, whose first start builds the window "main".
+  turkce_gtk();
   if (!gtk_init_check(&argc, &argv)) olumcul("launcher başlatılamadı: ekran açılamadı");
   GError* hata = nullptr;
   if (!g_application_register(G_APPLICATION(uygulama), nullptr, &hata)) {

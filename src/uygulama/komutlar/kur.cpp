@@ -37,9 +37,13 @@ std::string oyun_adi(const Json& girdi, const std::string& oyun) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-// A job's outcome in the page's words.
+// A job's outcome in the page's words. A repair says what it did.
 std::string sonuc_metni(const Json& son, const std::string& ad) {
   const std::string tur = son.value("tur", "");
+  if (tur == "bitti" && son.contains("onarilan")) {
+    const auto n = son["onarilan"].get<uint64_t>();
+    return n > 0 ? std::to_string(n) + " dosya onarıldı." : "Tüm dosyalar sağlam.";
+  }
   if (tur == "bitti") return ad + " hazır. İyi oyunlar!";
   if (tur == "iptal") return "İşlem durduruldu. Kaldığın yerden devam edebilirsin.";
   std::string mesaj = son.value("mesaj", "");
@@ -109,16 +113,18 @@ Gorev<Sonuc<std::shared_ptr<IsGirdisi>>> hazirla(Baglam& b, std::string oyun, bo
   });
 }
 
-Gorev<Sonuc<void>> asamalar(std::shared_ptr<IsGirdisi> is) {
+// Runs the stages; the answer is how many files the job assembled (for a repair: mended).
+Gorev<Sonuc<size_t>> asamalar(std::shared_ptr<IsGirdisi> is) {
   auto liste = co_await denetim_asamasi(is);
   if (!liste) co_return std::move(liste).hatayi_al();
-  if (auto s = co_await indirme_asamasi(is, *liste); !s) co_return s;
+  const size_t yazilan = liste->size();
+  if (auto s = co_await indirme_asamasi(is, *liste); !s) co_return std::move(s).hatayi_al();
   is->ilerleme->asama_ayarla("uygulama");
   auto uygulama = [is, l = std::move(liste).deger()] { return uygula(*is, l); };
   auto s = co_await is->calisma.engelle(std::move(uygulama));
-  if (!s) co_return s;
+  if (!s) co_return std::move(s).hatayi_al();
   is->ilerleme->asama_ayarla("bitti");
-  co_return Sonuc<void>{};
+  co_return yazilan;
 }
 
 // Sends a progress payload at once and then every 200 ms, until cancelled.
@@ -131,7 +137,7 @@ Gorev<void> raporcu(std::shared_ptr<IsGirdisi> is, Kabuk& kabuk) {
 
 Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b) {
   using namespace asio::experimental::awaitable_operators;
-  Sonuc<void> sonuc;
+  Sonuc<size_t> sonuc;
   try {
     auto v = co_await (asamalar(is) || raporcu(is, b.kabuk));
     sonuc = std::get<0>(std::move(v));
@@ -152,6 +158,7 @@ Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b)
   if (sonuc) {
     son["tur"] = "bitti";
     son["surum"] = is->yeni.surum;
+    if (is->onar) son["onarilan"] = *sonuc;
   } else if (sonuc.hata() == kIptalIsareti) {
     son["tur"] = "iptal";
   } else {

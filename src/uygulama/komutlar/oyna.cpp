@@ -1,5 +1,6 @@
 // oyna: starts a game. A desktop game's program runs as a process of its own that the
-// launcher neither waits for nor records; a browser game opens in a window of the launcher's
+// launcher neither waits for nor records (the watcher of oynananlar sees it in the process
+// list); a browser game opens in a window of the launcher's
 // own (one per game), which the navigation guard keeps on the game's site.
 #include <sys/stat.h>
 
@@ -76,7 +77,13 @@ Sonuc<Json> tarayici_oyunu(Baglam& b, const Json& girdi, const std::string& oyun
 Gorev<Sonuc<Json>> oyna(Baglam& b, Json arg) {
   const std::string oyun = arg.at("oyun").get<std::string>();
   auto k = co_await katalog_yukle(b);
-  if (!k) co_return std::move(k).hatayi_al();
+  // With neither the server nor a verified copy of the catalog, an installed game still
+  // plays: its record and local manifest say all a desktop game needs. Anything else gets the
+  // catalog's message.
+  if (!k) {
+    if (kayitlari_oku().count(oyun)) co_return masaustu_oyunu(b, oyun);
+    co_return std::move(k).hatayi_al();
+  }
   auto girdi = oyun_bul(k->katalog, oyun);
   if (!girdi) co_return std::move(girdi).hatayi_al();
   const std::string* tur = metin_uye(**girdi, "tur");

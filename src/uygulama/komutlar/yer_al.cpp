@@ -1,5 +1,8 @@
-// yer_al: the room a job for a game would need and the room its disk has, for the page to
-// show before the player starts an install or update.
+// yer_al: the room a job for a game would need, the room its disk has and what it would
+// download, for the page to show before the player starts an install or update.
+#include <set>
+#include <string_view>
+
 #include "kurulum/bos_yer.hpp"
 #include "uygulama/ayarlar.hpp"
 #include "uygulama/kayitlar.hpp"
@@ -8,6 +11,34 @@
 
 namespace oskan {
 
+namespace {
+
+// The compressed bytes of the server version's chunks that the installed version does not
+// have, each chunk once: what an update fetches when the installed files are intact.
+uint64_t indirilecek_bayt(const Manifest& yeni, const Manifest* eski) {
+  std::set<std::string_view> var, sayilan;
+  if (eski) {
+    for (const Dosya& d : eski->dosyalar) {
+      for (const Parca& p : d.parcalar) var.insert(p.h);
+    }
+  }
+  uint64_t toplam = 0;
+  for (const Dosya& d : yeni.dosyalar) {
+    for (const Parca& p : d.parcalar) {
+      if (!var.count(p.h) && sayilan.insert(p.h).second) toplam += p.z;
+    }
+  }
+  return toplam;
+}
+
+struct Hesap {
+  uint64_t gerekli = 0;
+  std::optional<uint64_t> bos;
+  uint64_t indirilecek = 0;
+};
+
+}  // namespace
+
 Gorev<Sonuc<Json>> yer_al(Baglam& b, Json arg) {
   std::string oyun = arg.at("oyun").get<std::string>();
   auto sunucudan = co_await sunucu_surumu_al(b, oyun);
@@ -15,22 +46,24 @@ Gorev<Sonuc<Json>> yer_al(Baglam& b, Json arg) {
   const Manifest& yeni = sunucudan->manifest;
 
   Kayitlar kayitlar = kayitlari_oku();
-  auto hesapla = [&]() -> std::pair<uint64_t, std::optional<uint64_t>> {
+  auto hesapla = [&]() -> Hesap {
     if (auto it = kayitlar.find(oyun); it != kayitlar.end()) {
       std::filesystem::path klasor = it->second.klasor;
       auto eski = yerel_manifest_oku(klasor);
       if (eski && eski->oyun != oyun) eski.reset();
-      return {gereken_yer(klasor, yeni, eski ? &*eski : nullptr), bos_yer(klasor)};
+      const Manifest* e = eski ? &*eski : nullptr;
+      return {gereken_yer(klasor, yeni, e), bos_yer(klasor), indirilecek_bayt(yeni, e)};
     }
     // A first install: every file, in a new folder under the install root.
     uint64_t toplam = 0;
     for (const Dosya& d : yeni.dosyalar) toplam += d.boyut;
-    return {toplam, bos_yer(kurulum_koku_oku())};
+    return {toplam, bos_yer(kurulum_koku_oku()), indirilecek_bayt(yeni, nullptr)};
   };
-  auto [gerekli, bos] = co_await b.calisma.engelle(std::move(hesapla));
+  Hesap h = co_await b.calisma.engelle(std::move(hesapla));
   Json cevap = Json::object();
-  cevap["gerekli"] = gerekli;
-  cevap["bos"] = bos ? Json(*bos) : Json(nullptr);
+  cevap["gerekli"] = h.gerekli;
+  cevap["bos"] = h.bos ? Json(*h.bos) : Json(nullptr);
+  cevap["indirilecek"] = h.indirilecek;
   co_return cevap;
 }
 

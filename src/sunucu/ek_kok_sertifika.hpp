@@ -1,0 +1,23 @@
+#pragma once
+// One extra certification authority, trusted beside the compiled-in roots when the variable
+// OSKAN_EK_KOK_SERTIFIKA names its PEM file: for a content server and browser games with a
+// certificate of a local authority (the demo, tests, a studio's own network). Without the
+// variable only the compiled-in roots are trusted.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oskan::sunucu {
+
+inline constexpr const char* kEkKokSertifikaDegiskeni = "OSKAN_EK_KOK_SERTIFIKA";
+
+// The file the variable names, when it is set and not empty.
+std::optional<std::filesystem::path> ek_kok_sertifika_yolu();
+
+// The PEM text the HTTPS client trusts: the compiled-in roots, then the extra file's
+// certificates. A file that cannot be read is reported once on stderr, in Turkish, and left
+// out. Read once per process.
+std::string_view guvenilen_kokler();
+
+}  // namespace oskan::sunucu
