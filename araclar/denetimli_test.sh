@@ -24,7 +24,7 @@ case "$tur" in
     ;;
   clang)
     klasor=$kok/build-clang
-    ayar+=(-DCMAKE_CXX_COMPILER=clang++ -DOSKAN_DENETLEYICI=is_parcacigi -DOSKAN_UYARI_HATA=ON
+    ayar+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOSKAN_DENETLEYICI=is_parcacigi -DOSKAN_UYARI_HATA=ON
       -DCMAKE_CXX_FLAGS_INIT="-O1 -gline-tables-only -stdlib=libc++"
       -DCMAKE_EXE_LINKER_FLAGS_INIT="-stdlib=libc++"
       -DOSKAN_GTEST_KAYNAGI=/usr/src/googletest)

@@ -1,5 +1,10 @@
 // Settings: the install root read from ayarlar.json, kurulum_koku_ayarla and the atomic JSON
 // write, through the command table.
+// GCC 12, at -O1 with the sanitizers, reports uninitialised values inside std::regex's own
+// automaton; the standard library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "uygulama/ayarlar.hpp"
 
 #include <fcntl.h>

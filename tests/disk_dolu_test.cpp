@@ -166,7 +166,9 @@ TEST_F(DiskDoluTest, YerYetmeyenIsHicIndirmedenDurur) {
   const uint64_t gerekli = 10 + a.size() + b.size();
   auto yer = surucu({"yer_al", R"({"oyun":"fernquarry"})"}, ortam);
   ASSERT_EQ(yer.cikis, 0) << yer.hata;
-  EXPECT_EQ(json_oku(yer.cikti)->deger, (Json{{"gerekli", gerekli}, {"bos", bos()}}));
+  const Json yer_degeri = json_oku(yer.cikti)->deger;
+  EXPECT_EQ(yer_degeri["gerekli"], gerekli);
+  EXPECT_EQ(yer_degeri["bos"], bos());
 
   auto r = surucu(kur_arg(), ortam);
   dolu_hatasi(r, yer_mesaji(gerekli, bos()));

@@ -121,7 +121,10 @@ TEST(JsonOkuma, DerinBelgeHicbirOkuyucuyuDusurmez) {
   const std::string kapali =
       "http://127.0.0.1:" + std::to_string(TestSunucusu::kapali_port()) + "/";
   auto calistir = [&](std::vector<std::string> arg) {
-    arg.insert(arg.begin(), {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", OSKAN_SURUCU});
+    // A sanitizer maps terabytes of shadow memory at start: there its own checks stand in for
+    // the limit.
+    const char* sinir = kDenetleyiciAltinda ? "" : "ulimit -v 1048576 && ";
+    arg.insert(arg.begin(), {"-c", std::string(sinir) + "exec \"$0\" \"$@\"", OSKAN_SURUCU});
     return surec("/bin/sh", arg, {{"FQ_LAUNCHER_SUNUCU", kapali}});
   };
 

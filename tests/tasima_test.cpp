@@ -552,8 +552,10 @@ TEST_F(TasimaTest, MevcutKopyaEklenirYalnizBozukVeEksikIndirilir) {
   auto r = surucu(
       {"kurulum_ekle", Json{{"oyun", "fernquarry"}, {"yol", kopya.string() + "/"}}.dump()}, ortam);
   ASSERT_EQ(r.cikis, 0) << r.hata;
-  EXPECT_NE(r.cikti.find(R"({"oyun":"fernquarry","tur":"bitti","surum":"1.0"})"),
-            std::string::npos);
+  // The damaged file and the missing one were mended.
+  EXPECT_NE(r.cikti.find(R"({"oyun":"fernquarry","tur":"bitti","surum":"1.0","onarilan":2})"),
+            std::string::npos)
+      << r.cikti;
   EXPECT_EQ(klasor(), kopya);
   kayittaki_kopya_tam();
   // The damaged chunk and the missing file's four, nothing else: the damaged file's other

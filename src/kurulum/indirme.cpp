@@ -15,9 +15,9 @@
 #include "temel/dosya.hpp"
 #include "temel/hata_metni.hpp"
 
-// GCC 12 inlines Asio's coroutine-frame allocation (aligned_alloc) into the stage's coroutine
-// ramp and then pairs it with the frame's own operator delete, warning about a mismatch that
-// is not there: the frame's delete frees with the matching aligned free.
+// GCC 12 pairs the coroutine frame's class-specific operator delete with the global operator
+// new that Asio's frame allocator calls inside the frame's operator new, and warns of a
+// mismatch: the pair is Asio's own and matches.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif

@@ -1,8 +1,9 @@
 #include "uygulama/hiz_ayari.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "temel/dosya.hpp"
 #include "temel/hata_metni.hpp"
@@ -57,10 +58,14 @@ Sonuc<std::optional<double>> hiz_siniri_coz(const std::string& metin) {
   std::replace(s.begin(), s.end(), ',', '.');
   bool yalniz_sayi = s.find_first_not_of("0123456789.") == std::string::npos &&
                      std::count(s.begin(), s.end(), '.') <= 1 && s != ".";
-  // from_chars reads the point whatever the process's locale says.
+  // A stream in the classic locale reads the point whatever the process's locale says
+  // (from_chars would too, but libc++, macOS's library, has no from_chars for double).
   double v = 0;
-  auto [son, hata] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (!yalniz_sayi || hata != std::errc() || son != s.data() + s.size() || !(v > 0) || v > kEnCok) {
+  std::istringstream okuyucu(s);
+  okuyucu.imbue(std::locale::classic());
+  okuyucu >> v;
+  const bool okundu = !okuyucu.fail() && okuyucu.eof();
+  if (!yalniz_sayi || !okundu || !(v > 0) || v > kEnCok) {
     return Hata{"Hız sınırı için 0'dan büyük bir sayı yaz (MB/sn) ya da alanı boş bırak."};
   }
   return std::optional<double>{v};

@@ -93,6 +93,20 @@ SurecSonucu surucu(const std::vector<std::string>& argumanlar,
 
 // The build's development signing key, or null when the build compiles in a maker's key.
 const yayinci::Imzalayici* gelistirme_imzalayicisi();
+
+// Whether this build runs under AddressSanitizer or ThreadSanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OSKAN_DENETLEYICI_ALTINDA 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSKAN_DENETLEYICI_ALTINDA 1
+#endif
+#endif
+#ifdef OSKAN_DENETLEYICI_ALTINDA
+inline constexpr bool kDenetleyiciAltinda = true;
+#else
+inline constexpr bool kDenetleyiciAltinda = false;
+#endif
 // Writes a document and its signature document (signed with the development key).
 void imzali_yaz(const std::filesystem::path& yol, const std::string& icerik);
 
