@@ -116,10 +116,10 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
       {[](Json& j) { j["dosyalar"][1]["yol"] = "a/b.dat"; }, gecersiz + "aynı dosya iki kez"},
       {[](Json& j) { j["dosyalar"][0]["parcalar"][1]["h"] = "A" + kH.substr(1); },
        gecersiz + "a/b.dat"},
-      {[&](Json& j) { j["dosyalar"][1]["parcalar"] = {parca(0)}; }, gecersiz + "bos"},
+      {[&](Json& j) { j["dosyalar"][1]["parcalar"] = Json::array({parca(0)}); }, gecersiz + "bos"},
       {[&](Json& j) {
          j["dosyalar"][0]["boyut"] = 67108865;
-         j["dosyalar"][0]["parcalar"] = {parca(67108865)};
+         j["dosyalar"][0]["parcalar"] = Json::array({parca(67108865)});
        },
        gecersiz + "a/b.dat"},
       {[](Json& j) { j["dosyalar"][0]["boyut"] = 11; }, gecersiz + "a/b.dat"},
@@ -156,7 +156,7 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
          j["dosyalar"][0]["parcalar"][1]["z"] = 1ull << 62;
          j["dosyalar"][1]["yol"] = "c";
          j["dosyalar"][1]["boyut"] = 1;
-         j["dosyalar"][1]["parcalar"] = {{{"h", kH}, {"n", 1}, {"z", 1ull << 63}}};
+         j["dosyalar"][1]["parcalar"] = Json::array({{{"h", kH}, {"n", 1}, {"z", 1ull << 63}}});
        },
        gecersiz + "c"},
   };
@@ -167,7 +167,7 @@ TEST(Manifest, DogrulamaSirasiVeMesajlari) {
   }
   Json tam = gecerli();
   tam["dosyalar"][0]["boyut"] = 67108864;
-  tam["dosyalar"][0]["parcalar"] = {parca(67108864)};
+  tam["dosyalar"][0]["parcalar"] = Json::array({parca(67108864)});
   EXPECT_EQ(dogrula(tam), "") << "a chunk of exactly 64 MiB is allowed";
   Json sigan = gecerli();
   sigan["dosyalar"][0]["parcalar"][0]["z"] = (1ull << 63) - 1;
