@@ -366,13 +366,14 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
 TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {
   std::string veri = rastgele(40 * kParca, 10);
   auto m = yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
-  // The first eight chunks come at once, the rest only after a pause, so the job is stopped
-  // with eight chunks written and six downloads in flight.
+  // The first eight chunks come at once, the rest only after a pause long enough for a slow
+  // build (sanitizers) too, so the job is stopped with eight chunks written and six downloads
+  // in flight.
   auto sayac = std::make_shared<std::atomic<int>>(0);
   o.sunucu.isleyici([this, sayac](const std::string& istek) -> std::optional<TestYaniti> {
     if (istek.find("/parca/") == std::string::npos) return std::nullopt;
     TestYaniti y(200, oku(agac() / istek.substr(1)));
-    if ((*sayac)++ >= 8) y.once_bekle = 1s;
+    if ((*sayac)++ >= 8) y.once_bekle = 3s;
     return y;
   });
   ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);

@@ -47,10 +47,14 @@ class Calisma {
   void durdur();
 
  private:
+  // The work runs to its end once started, so the awaiting task's cancellation is not handed
+  // on to it: Asio would hand it on from the awaiting task's thread while the work reads it on
+  // the pool's, unsynchronised.
   template <class F>
   static Gorev<std::invoke_result_t<F&>> havuzda(asio::thread_pool& havuz, F&& f) {
-    return asio::co_spawn(havuz.get_executor(), cagir(std::decay_t<F>(std::forward<F>(f))),
-                          asio::use_awaitable);
+    return asio::co_spawn(
+        havuz.get_executor(), cagir(std::decay_t<F>(std::forward<F>(f))),
+        asio::bind_cancellation_slot(asio::cancellation_slot(), asio::use_awaitable));
   }
 
   template <class F>
