@@ -1,6 +1,11 @@
 // The headless driver's kur: JSON lines, exit codes, a clean stop on SIGINT and SIGTERM (in
 // the job and while waiting on a silent server), and a resume after the process was killed
 // outright.
+// GCC 12, at -O1 with the sanitizers, reports uninitialised values inside std::regex's own
+// automaton; the standard library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 #include <unistd.h>
 
