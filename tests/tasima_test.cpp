@@ -190,6 +190,17 @@ class TasimaTest : public ::testing::Test {
     return kilit;
   }
 
+  // As takastan_sonra_durdur, then the stopped move is killed outright; false when it never
+  // reached that point.
+  bool takastan_sonra_oldur(const fs::path& yol) {
+    std::unique_ptr<CalisanSurec> s;
+    auto kilit = takastan_sonra_durdur(yol, s);
+    if (!kilit) return false;
+    s->sinyal(SIGKILL);
+    s->bekle();
+    return true;
+  }
+
   GeciciEv ev;
   TestSunucusu sunucu{ev.kok() / "sunucu"};
   std::map<std::string, std::string> ortam;
@@ -343,13 +354,7 @@ TEST_F(TasimaTest, TakasIleKayitArasindaOldurulenTasimaTekKopyaBirakir) {
   fs::create_directories(b);
 
   // Killed after the finished copy got its name, before the record named it.
-  std::unique_ptr<CalisanSurec> s;
-  {
-    auto kilit = takastan_sonra_durdur(b, s);
-    ASSERT_TRUE(kilit);
-    s->sinyal(SIGKILL);
-    s->bekle();
-  }
+  ASSERT_TRUE(takastan_sonra_oldur(b));
   auto k = kayitlari_oku().at("fernquarry");
   EXPECT_EQ(k.klasor, eski.string());
   ASSERT_TRUE(k.tasiniyor.has_value());
@@ -366,12 +371,7 @@ TEST_F(TasimaTest, TakasIleKayitArasindaOldurulenTasimaTekKopyaBirakir) {
 
   // The same, moving back; this time the next command for the game (an update check) finds
   // the journal and finishes the move before its job reads the record.
-  {
-    auto kilit = takastan_sonra_durdur(eski.parent_path(), s);
-    ASSERT_TRUE(kilit);
-    s->sinyal(SIGKILL);
-    s->bekle();
-  }
+  ASSERT_TRUE(takastan_sonra_oldur(eski.parent_path()));
   EXPECT_EQ(klasor(), b / "FernQuarry");
   sunucu.kaydi_temizle();
   r = surucu({"kur", R"({"oyun":"fernquarry","onar":false})"}, ortam);
