@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-araclar/paketler.sh
+araclar/betikler/paketler.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target oskan oskan-client oskan-yayinla oskan-ornek-oyun oskan-demo-oyunu
 araclar/demo/demo.sh icerik build

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-araclar/paketler.sh
+araclar/betikler/paketler.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
@@ -14,5 +14,5 @@ if [[ -x tests/sayfa/calistir.sh ]]; then
 fi
 # The native suite again: under AddressSanitizer and UndefinedBehaviorSanitizer, then built by
 # clang with libc++ under ThreadSanitizer.
-araclar/denetimli_test.sh adres
-araclar/denetimli_test.sh clang
+araclar/betikler/denetimli_test.sh adres
+araclar/betikler/denetimli_test.sh clang

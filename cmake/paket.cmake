@@ -20,9 +20,9 @@ if(TARGET oskan-client)
   list(APPEND _oskan_kurulan oskan-client)
   # The desktop entry runs `oskan-client` from the PATH; its file name and the icon's are the
   # application id, which the desktop matches with the running window.
-  install(FILES ${CMAKE_SOURCE_DIR}/araclar/oskan-client.desktop
+  install(FILES ${CMAKE_SOURCE_DIR}/paket/oskan-client.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME com.oskangames.client.desktop)
-  install(FILES ${CMAKE_SOURCE_DIR}/araclar/oskan-client.svg
+  install(FILES ${CMAKE_SOURCE_DIR}/paket/oskan-client.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME com.oskangames.client.svg)
 endif()

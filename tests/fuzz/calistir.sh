@@ -19,7 +19,7 @@ hedefler=("$@")
 klasor=${OSKAN_FUZZ_KLASORU:-$kok/build-fuzz}
 
 if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
-  echo "clang yok: bulanıklaştırma atlandı (araclar/paketler.sh kurar)"
+  echo "clang yok: bulanıklaştırma atlandı (araclar/betikler/paketler.sh kurar)"
   exit 77
 fi
 deneme=$(mktemp -d)

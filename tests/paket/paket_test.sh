@@ -14,7 +14,7 @@ paket=oskan-client
 
 for arac in cpack dpkg-deb dpkg-shlibdeps lintian file; do
   if ! command -v "$arac" >/dev/null; then
-    echo "$arac yok: paket denetimi atlandı (araclar/paketler.sh kurar)"
+    echo "$arac yok: paket denetimi atlandı (araclar/betikler/paketler.sh kurar)"
     exit 77
   fi
 done

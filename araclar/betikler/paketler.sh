@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the launcher needs to build and to test, only the missing ones.
-#   araclar/paketler.sh          build and test dependencies
+#   araclar/betikler/paketler.sh          build and test dependencies
 set -euo pipefail
 
 paketler=(

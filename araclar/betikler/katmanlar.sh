@@ -2,13 +2,13 @@
 # The include picture of the code, layer by layer, bottom up: for each folder, the folders its
 # files include and how many times. A layer may include only itself and the layers below it;
 # an include that points up is printed with "YUKARI" and makes the exit status 1.
-#   araclar/katmanlar.sh
+#   araclar/betikler/katmanlar.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 # Bottom up. A folder's files are the ones directly in it.
 katmanlar=(src/temel src/sunucu src/kurulum src/uygulama src/uygulama/komutlar src/kabuk/gtk
-  araclar/yayinci araclar araclar/demo_oyunu araclar/ornek)
+  araclar/yayinci araclar/surucu araclar/oyunlar/demo_oyunu araclar/oyunlar/ornek_oyun)
 
 # The layer an include path names, by its first components.
 katman_of() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native suite a second way, in a folder of its own, and runs it there:
-#   araclar/denetimli_test.sh adres   g++ with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   araclar/betikler/denetimli_test.sh adres   g++ with AddressSanitizer and UndefinedBehaviorSanitizer;
 #                                     every native test (build-adres)
-#   araclar/denetimli_test.sh clang   clang with libc++, the toolchain of macOS, warnings as
+#   araclar/betikler/denetimli_test.sh clang   clang with libc++, the toolchain of macOS, warnings as
 #                                     errors, and ThreadSanitizer; every native test but the
 #                                     publisher's (build-clang)
 # A sanitizer's report stops the program that made it and so fails its test. The window tests
@@ -11,7 +11,7 @@
 # when it is there.
 set -euo pipefail
 
-kok=$(cd "$(dirname "$0")/.." && pwd)
+kok=$(cd "$(dirname "$0")/../.." && pwd)
 tur=${1:?"kullanım: $0 adres|clang"}
 ayar=(-G Ninja -DOSKAN_KABUK=OFF
   # Line tables are enough for a report's stack; full debug information doubles the build.

@@ -4,10 +4,10 @@
 #   ui/img/glimmo.jpg       1200x630  bright board of glimmering puzzle gems
 #   ui/img/glimmo-ikon.png  192x192   the Glimmo icon, with transparency
 # Same input, same output: random noise is seeded and metadata stripped.
-# Usage: bash araclar/gorseller.sh [output folder]   (default: ui/img)
+# Usage: bash araclar/betikler/gorseller.sh [output folder]   (default: ui/img)
 set -euo pipefail
 
-kok=$(cd "$(dirname "$0")/.." && pwd)
+kok=$(cd "$(dirname "$0")/../.." && pwd)
 hedef=${1:-$kok/ui/img}
 mkdir -p "$hedef"
 
