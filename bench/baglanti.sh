@@ -37,7 +37,7 @@ baglanti_kur() {
 baglanti_calistir() {
   local badres i rtt_s hiz
   baglanti_baslat
-  badres=http://127.0.0.1:${D[bport]}/launcher/v1/
+  badres=$protokol://127.0.0.1:${D[bport]}/launcher/v1/
   D[baglanti]=1 D[rtt_ms]=$rtt_ms D[mbit]=$mbit
   rtt_s=$(awk -v r="$rtt_ms" 'BEGIN {print r / 1000}')
   hiz=$(awk -v m="$mbit" 'BEGIN {print m * 1e6 / 8}')
@@ -49,10 +49,10 @@ baglanti_calistir() {
   bilgi "bağlantı üzerinden: casync extract, taze kurulum ve güncelleme (tohumlu)"
   rm -rf "$calisma/casync1" "$calisma/casync2"
   surum_duyur "$agac" 1
-  olc b_casync_taze casync extract --store="${badres}casync/depo.castr" "${badres}casync/1.caidx" \
+  olc b_casync_taze "${casync[@]}" extract --store="${badres}casync/depo.castr" "${badres}casync/1.caidx" \
     "$calisma/casync1"
   ayni_mi "$veri/kaynak/1" "$calisma/casync1"
-  olc b_casync_guncelleme casync extract --store="${badres}casync/depo.castr" \
+  olc b_casync_guncelleme "${casync[@]}" extract --store="${badres}casync/depo.castr" \
     --seed="$calisma/casync1" "${badres}casync/2.caidx" "$calisma/casync2"
   ayni_mi "$veri/kaynak/2" "$calisma/casync2"
   rm -rf "$calisma/casync1" "$calisma/casync2"

@@ -9,7 +9,13 @@
 #     and writing the game's files with a flush after each, by one writer and by two side by side;
 #   - the goals, each printed as met or NOT met with its figures.
 # The sample game comes from a fixed seed (build/oskan-ornek-oyun), is published with
-# oskan-yayinla and served by nginx on 127.0.0.1 (own config and prefix, stopped at the end).
+# oskan-yayinla and served by nginx on 127.0.0.1 (own config and prefix, stopped at the end),
+# over HTTPS with HTTP/2 by default, as players fetch it: the certificate is signed by a local
+# authority the bench makes once, which the launcher trusts through OSKAN_EK_KOK_SERTIFIKA,
+# curl through CURL_CA_BUNDLE, and casync (which has no option for it) through a copy of the
+# system's trust store with the authority added, mounted over the system's one in a mount
+# namespace of casync's own (nothing outside it changes). Each run's protocol and the number of
+# connections nginx saw for it are printed beside its figures.
 #   bench/calistir.sh [baglanti]
 # With "baglanti" (or OSKAN_BENCH_BAGLANTI=1) it also runs the fresh install and the update
 # through a link simulator (bench/baglanti.cpp: a round-trip delay and a rate cap in front of
@@ -32,6 +38,8 @@
 #   OSKAN_BENCH_RTT_MS       the simulated link's round trip in ms (default: 40)
 #   OSKAN_BENCH_MBIT         the simulated link's rate in Mbit/s, each way (default: 500)
 #   OSKAN_BENCH_YENIDEN=1    makes the game, the trees and the casync store again
+#   OSKAN_BENCH_PROTOKOL     https (default), http (plain HTTP/1.1) or "https,http" (both, one
+#                            after the other)
 set -euo pipefail
 
 # The publisher's chunk settings of the link mode's table, one row each; a setting the
@@ -51,11 +59,24 @@ case "${1:-}" in
   baglanti) baglanti_kipi=1 ;;
   *) echo "kullanım: bench/calistir.sh [baglanti]" >&2; exit 2 ;;
 esac
+protokol=${OSKAN_BENCH_PROTOKOL:-https}
+if [[ "$protokol" == *,* ]]; then
+  durum=0
+  for p in ${protokol//,/ }; do
+    OSKAN_BENCH_PROTOKOL=$p OSKAN_BENCH_BAGLANTI=$baglanti_kipi bash "$0" || durum=1
+  done
+  exit $durum
+fi
+case "$protokol" in
+  https | http) ;;
+  *) echo "OSKAN_BENCH_PROTOKOL https, http ya da https,http olmalı: $protokol" >&2; exit 2 ;;
+esac
 sekil=${OSKAN_BENCH_SEKIL:-1}
 if [[ "$sekil" == *,* ]]; then
   durum=0
   for s in ${sekil//,/ }; do
-    OSKAN_BENCH_SEKIL=$s OSKAN_BENCH_BAGLANTI=$baglanti_kipi bash "$0" || durum=1
+    OSKAN_BENCH_SEKIL=$s OSKAN_BENCH_BAGLANTI=$baglanti_kipi OSKAN_BENCH_PROTOKOL=$protokol \
+      bash "$0" || durum=1
   done
   exit $durum
 fi
@@ -175,16 +196,36 @@ ln -sfn ../casync "$agac/casync"
 ng=$is/nginx
 erisim=$ng/gunluk/erisim.log
 baglanti_pid=""
+# Over HTTPS, the same tree is also served over plain http on the port after the link
+# simulator's, for the fresh install's comparison of the two.
+ng_http=$is/nginx-http
+erisim_http=$ng_http/gunluk/erisim.log
 temizle() {
   [[ -n "$baglanti_pid" ]] && kill "$baglanti_pid" 2>/dev/null
   "$kok/araclar/demo/sunucu.sh" durdur "$ng"
+  "$kok/araclar/demo/sunucu.sh" durdur "$ng_http"
 }
 "$kok/araclar/demo/sunucu.sh" durdur "$ng" 2>/dev/null || true
-rm -rf "$ng"
-"$kok/araclar/demo/sunucu.sh" baslat "$ng" "$agac" "$port"
+"$kok/araclar/demo/sunucu.sh" durdur "$ng_http" 2>/dev/null || true
+rm -rf "$ng" "$ng_http"
+tls_ortami=() casync=(casync)
+if [[ "$protokol" == https ]]; then
+  tls=$is/tls
+  "$kok/araclar/demo/sertifika.sh" "$tls"
+  cat /etc/ssl/certs/ca-certificates.crt "$tls/ca.pem" >"$tls/guven-deposu.crt"
+  "$kok/araclar/demo/sunucu.sh" baslat "$ng" "$agac" "$port" "$tls"
+  "$kok/araclar/demo/sunucu.sh" baslat "$ng_http" "$agac" $((port + 2))
+  tls_ortami=(OSKAN_EK_KOK_SERTIFIKA="$tls/ca.pem" CURL_CA_BUNDLE="$tls/ca.pem")
+  casync=(unshare --mount --propagation private bash -c \
+    'mount --bind "$1" /etc/ssl/certs/ca-certificates.crt && shift && exec casync "$@"' _ \
+    "$tls/guven-deposu.crt")
+else
+  "$kok/araclar/demo/sunucu.sh" baslat "$ng" "$agac" "$port"
+fi
 trap temizle EXIT
-adres=http://127.0.0.1:$port/launcher/v1/
-curl -sf "${adres}katalog.json" >/dev/null || olumcul "nginx yanıt vermiyor: $adres"
+adres=$protokol://127.0.0.1:$port/launcher/v1/
+env "${tls_ortami[@]}" curl -sf "${adres}katalog.json" >/dev/null ||
+  olumcul "nginx yanıt vermiyor: $adres"
 
 # --- Measuring ------------------------------------------------------------------------------
 olcum=$is/olcum$ek
@@ -198,7 +239,8 @@ isit "$agac" "$veri/casync"
 
 ev=$calisma/ev
 # A HOME and XDG folders of the run's own, so the first install is a fresh one.
-ortam=(env HOME="$ev" XDG_DATA_HOME="$ev/veri" XDG_CONFIG_HOME="$ev/ayar" XDG_CACHE_HOME="$ev/onbellek")
+ortam=(env HOME="$ev" XDG_DATA_HOME="$ev/veri" XDG_CONFIG_HOME="$ev/ayar" XDG_CACHE_HOME="$ev/onbellek"
+  "${tls_ortami[@]}")
 kur=("${ortam[@]}" FQ_LAUNCHER_SUNUCU="$adres" "$build/oskan" kur)
 kurulum=$ev/veri/com.oskangames.client/Oyunlar/$oyun
 taze='{"oyun":"'$oyun'","onar":false}'
@@ -206,27 +248,35 @@ taze='{"oyun":"'$oyun'","onar":false}'
 surum_duyur "$agac" 1
 D[sicak_agac]=$(sicak_oran "$agac" "$veri/casync")
 bilgi "taze kurulum: saf boru hattı"
-olc saf bash "$kok/bench/saf_kurulum.sh" "$adres" "$oyun" 1 "$calisma/saf"
+olc saf env "${tls_ortami[@]}" bash "$kok/bench/saf_kurulum.sh" "$adres" "$oyun" 1 "$calisma/saf"
 ayni_mi "$veri/kaynak/1" "$calisma/saf"
 rm -rf "$calisma/saf"
 
 bilgi "taze kurulum: casync extract ve oskan kur, sırayla $tekrar kez"
 for ((i = 1; i <= tekrar; i++)); do
   rm -rf "$calisma/casync1"
-  olc casync_taze.$i casync extract --store="${adres}casync/depo.castr" "${adres}casync/1.caidx" \
+  olc casync_taze.$i "${casync[@]}" extract --store="${adres}casync/depo.castr" "${adres}casync/1.caidx" \
     "$calisma/casync1"
+  # Over HTTPS, the same install over plain http first: the one of HTTPS stays for the update.
+  if [[ "$protokol" == https ]]; then
+    rm -rf "$ev"
+    erisim=$erisim_http olc oskan_taze_http.$i "${ortam[@]}" \
+      FQ_LAUNCHER_SUNUCU="http://127.0.0.1:$((port + 2))/launcher/v1/" "$build/oskan" kur "$taze"
+    ayni_mi "$veri/kaynak/1" "$kurulum"
+  fi
   rm -rf "$ev"
   olc oskan_taze.$i "${kur[@]}" "$taze"
 done
 sec casync_taze "$tekrar"
 sec oskan_taze "$tekrar"
+if [[ "$protokol" == https ]]; then sec oskan_taze_http "$tekrar"; fi
 ayni_mi "$veri/kaynak/1" "$calisma/casync1"
 ayni_mi "$veri/kaynak/1" "$kurulum"
 
 surum_duyur "$agac" 2
 D[sicak_tohum]=$(sicak_oran "$calisma/casync1" "$kurulum")
 bilgi "güncelleme: casync extract --seed"
-olc casync_guncelleme casync extract --store="${adres}casync/depo.castr" \
+olc casync_guncelleme "${casync[@]}" extract --store="${adres}casync/depo.castr" \
   --seed="$calisma/casync1" "${adres}casync/2.caidx" "$calisma/casync2"
 ayni_mi "$veri/kaynak/2" "$calisma/casync2"
 rm -rf "$calisma/casync1" "$calisma/casync2"
@@ -260,7 +310,7 @@ en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 |
 zstd_cikti=$(zstd -b3 -i2 "$en_buyuk" 2>&1 | tr '\r' '\n' | grep 'MB/s' | tail -1)
 D[zstd]=$(grep -o '[0-9.]* MB/s' <<<"$zstd_cikti" | tail -1 | cut -d' ' -f1)
 D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tr -d '(x)')
-for n in 1 2; do
+for n in 1 2 4; do
   sync
   rm -rf "$calisma/yazma"
   read -r bayt saniye < <("$araclar/yazma_tavani" --yazici "$n" "$veri/kaynak/1" "$calisma/yazma")
@@ -281,7 +331,7 @@ for ad in oskan_taze oskan_guncelleme b_oskan_taze b_oskan_guncelleme; do
 done
 
 # --- The report -------------------------------------------------------------------------------
-D[cekirdek]=$(nproc) D[tur]=$derleme_turu D[tekrar]=$tekrar D[sekil]=$sekil
+D[cekirdek]=$(nproc) D[tur]=$derleme_turu D[protokol]=$protokol D[tekrar]=$tekrar D[sekil]=$sekil
 D[duzenleme]=$duzenleme D[tohum]=$tohum D[boyut1]=$boyut1 D[boyut2]=$boyut2 D[dosya1]=$dosya1
 D[degisen]=${degisen:--}
 {
@@ -290,15 +340,17 @@ D[degisen]=${degisen:--}
     printf 'sure.%s\t%s\nbellek.%s\t%s\ncpu.%s\t%s\ngetirilen.%s\t%s\nparca_getirilen.%s\t%s\nyuk.%s\t%s\n' \
       "$k" "${sure[$k]}" "$k" "${bellek[$k]}" "$k" "${cpu[$k]}" "$k" "${getirilen[$k]}" \
       "$k" "${parca_getirilen[$k]}" "$k" "${yuk[$k]}"
+    printf 'surum.%s\t%s\nbaglanti_sayisi.%s\t%s\n' "$k" "${http_surumu[$k]}" "$k" "${baglanti_sayisi[$k]}"
   done
   for i in "${!ayarlar[@]}"; do printf 'ayar.%d.metin\t%s\n' "$i" "${ayarlar[$i]}"; done
 } >"$olcum/degerler"
-rapor=$is/sonuc$ek.txt
+rapor=$is/sonuc$ek-$protokol.txt
 {
   awk -f "$kok/bench/rapor.awk" "$olcum/degerler"
   echo
   echo "  every run's wall time (s); the table shows the fastest:"
-  for ad in oskan_taze casync_taze oskan_onarim sha256sum; do
+  for ad in oskan_taze oskan_taze_http casync_taze oskan_onarim sha256sum; do
+    [[ -n "${tum_sureler[$ad]:-}" ]] || continue
     printf '  %-26s %s\n' "$ad" "${tum_sureler[$ad]}"
   done
 } | tee "$rapor"

@@ -1,12 +1,12 @@
 # shellcheck shell=bash
 # Measuring helpers of bench/calistir.sh, sourced by it. They use its variables: $olcum (the
 # folder of every run's output), $erisim (nginx's access log) and the arrays below.
-declare -A sure bellek cpu getirilen parca_getirilen yuk secilen tum_sureler
+declare -A sure bellek cpu getirilen parca_getirilen yuk secilen tum_sureler http_surumu baglanti_sayisi
 
 # olc AD KOMUT...: runs the command under /usr/bin/time -v after a sync (nothing left dirty
 # by an earlier run competes for the disk) and keeps wall time, peak RSS, CPU time, the bytes
-# nginx sent meanwhile (all, and those of our chunk requests alone) and the load average
-# just before.
+# nginx sent meanwhile (all, and those of our chunk requests alone), the HTTP versions its
+# requests came in, the number of connections they came on, and the load average just before.
 olc() {
   local ad=$1
   shift
@@ -26,6 +26,9 @@ olc() {
     "$olcum/$ad.zaman")
   read -r "getirilen[$ad]" "parca_getirilen[$ad]" < <(tail -n +$((once + 1)) "$erisim" |
     awk '{s += $10} $7 ~ /\/parca\// {p += $10} END {print s + 0, p + 0}')
+  read -r "http_surumu[$ad]" "baglanti_sayisi[$ad]" < <(tail -n +$((once + 1)) "$erisim" |
+    awk '{sub(/"$/, "", $8); sub(/^HTTP\//, "", $8); v[$8] = 1; b[$NF] = 1}
+      END {for (k in v) s = s (s == "" ? "" : ",") k; n = 0; for (k in b) n++; print (s == "" ? "-" : s), n}')
   secilen[$ad]=$ad
 }
 
@@ -43,6 +46,7 @@ sec() {
   done
   sure[$ad]=${sure[$en]} cpu[$ad]=${cpu[$en]} yuk[$ad]=${yuk[$en]}
   getirilen[$ad]=${getirilen[$en]} parca_getirilen[$ad]=${parca_getirilen[$en]}
+  http_surumu[$ad]=${http_surumu[$en]} baglanti_sayisi[$ad]=${baglanti_sayisi[$en]}
   bellek[$ad]=$m secilen[$ad]=$en
   tum_sureler[$ad]=$(for ((i = 1; i <= n; i++)); do printf '%s ' "${sure[$ad.$i]}"; done)
 }

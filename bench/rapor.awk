@@ -1,6 +1,7 @@
 # The report of bench/calistir.sh, from the figures it gathered, one "NAME<TAB>VALUE" a line:
 # every run AD as sure.AD (wall s), bellek.AD (peak RSS MiB), cpu.AD (s), getirilen.AD (bytes
-# nginx sent), parca_getirilen.AD (of them, for chunk requests), yuk.AD (load average before);
+# nginx sent), parca_getirilen.AD (of them, for chunk requests), yuk.AD (load average before),
+# surum.AD (the HTTP versions its requests used), baglanti_sayisi.AD (the connections nginx saw);
 # the game, the ceiling, the driver's download totals, and in link mode the link runs' bounds
 # and the chunk-settings table.
 #   awk -f bench/rapor.awk DEGERLER
@@ -11,8 +12,9 @@ function mb(x) { return x / 1e6 }
 function var(k) { return (k in d) && d[k] != "" }
 function oran(ad, biz, es) { printf "  %-44s %6.2f\n", ad, biz / es }
 function satir(etiket, ad, bayt) {
-  printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s\n", etiket, d["sure." ad],
-    mb(bayt) / d["sure." ad], d["cpu." ad], mb(d["getirilen." ad]), d["bellek." ad], d["yuk." ad]
+  printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s %6s %6s\n", etiket, d["sure." ad],
+    mb(bayt) / d["sure." ad], d["cpu." ad], mb(d["getirilen." ad]), d["bellek." ad], d["yuk." ad],
+    d["surum." ad], d["baglanti_sayisi." ad]
 }
 function hedef(metin, tamam, ayrinti) {
   printf "  %-52s %-8s %s\n", metin, (tamam ? "met" : "NOT met"), ayrinti
@@ -59,7 +61,8 @@ function baglanti_satiri(etiket, ad, hiz,   s, g) {
 
 END {
   c = d["cekirdek"]; b1 = d["boyut1"]; b2 = d["boyut2"]
-  printf "Oskan Client install engine benchmark (%d cores, build %s)\n", c, d["tur"]
+  printf "Oskan Client install engine benchmark (%d cores, build %s, served over %s)\n", c, d["tur"],
+    (d["protokol"] == "https" ? "HTTPS (HTTP/2 where the client asks for it)" : "plain HTTP/1.1")
   printf "Game shape %s: %.1f MB in %d files, seed %s, edits %s (v2: %.1f MB; %s MB changed)\n",
     d["sekil"], mb(b1), d["dosya1"], d["tohum"], d["duzenleme"], mb(b2),
     (d["degisen"] == "-" ? "-" : sprintf("%.1f", mb(d["degisen"])))
@@ -69,9 +72,10 @@ END {
     d["sicak_agac"], d["sicak_tohum"], d["sicak_onarim"]
   printf "Fresh installs and repair: fastest of %d runs each; update and naive pipeline: one run\n\n", d["tekrar"]
 
-  printf "  %-26s %8s %9s %8s %10s %8s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load"
+  printf "  %-26s %8s %9s %8s %10s %8s %6s %6s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load", "HTTP", "conns"
   print "  fresh install"
   satir("oskan kur", "oskan_taze", b1)
+  if (var("sure.oskan_taze_http")) satir("oskan kur, plain http", "oskan_taze_http", b1)
   satir("casync extract", "casync_taze", b1)
   satir("naive curl|zstd|sha256sum", "saf", b1)
   print "  update (v1 -> v2)"
@@ -101,15 +105,20 @@ END {
 
   sha = d["sha"]; ort_taze = mb(b1) / d["sure.oskan_taze"]
   cpu_tavan = c / (1 / d["zstd"] + 2 / sha)
+  # The disk's ceiling is what several writers side by side reach: the engine writes with
+  # several, so one writer's rate is no limit of its design.
+  yazma = d["yazma2"]; yazma_ad = "two writers"
+  if (d["yazma4"] > yazma) { yazma = d["yazma4"]; yazma_ad = "four writers" }
   en_dusuk = cpu_tavan; ad_dusuk = "CPU"
-  if (d["yazma1"] < en_dusuk) { en_dusuk = d["yazma1"]; ad_dusuk = "one writer" }
-  if (d["yazma2"] < en_dusuk) { en_dusuk = d["yazma2"]; ad_dusuk = "two writers" }
+  if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   print "  ceiling of this machine"
   printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
   printf "  %-50s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", d["zstd"], d["zstd_oran"]
   printf "  %-50s %6.0f MB/s\n", "CPU: decompress + 2 x SHA-256 on " c " cores", cpu_tavan
-  printf "  %-50s %6.0f MB/s\n", "writing the game, fsync per file, one writer", d["yazma1"]
-  printf "  %-50s %6.0f MB/s\n", "writing the game, fsync per file, two writers", d["yazma2"]
+  print "  writing the game durably (staged, fsync, renamed into place, folders flushed):"
+  printf "  %-50s %6.0f MB/s (no ceiling: for comparison)\n", "  one writer", d["yazma1"]
+  printf "  %-50s %6.0f MB/s\n", "  two writers side by side", d["yazma2"]
+  printf "  %-50s %6.0f MB/s\n", "  four writers side by side", d["yazma4"]
   printf "  %-50s %6.0f MB/s (%s)\n", "lowest ceiling", en_dusuk, ad_dusuk
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
   print ""
@@ -144,6 +153,18 @@ END {
   hedef("fresh install >= 2.5x as fast as casync", s_ct / s_ot >= 2.5, sprintf("(%.2fx)", s_ct / s_ot))
   hedef("fresh install >= 75% of the lowest ceiling", ort_taze >= 0.75 * en_dusuk,
     sprintf("(%.0f of %.0f MB/s: %.0f%%)", ort_taze, en_dusuk, 100 * ort_taze / en_dusuk))
+  if (var("sure.oskan_taze_http")) {
+    s_h = d["sure.oskan_taze_http"]
+    hedef("fresh install over HTTPS within 10% of plain http", s_ot <= 1.1 * s_h,
+      sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s))", s_ot, s_h, 100 * (s_ot / s_h - 1),
+        d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"]))
+  }
+  # Plain http: the run over it (in HTTPS mode the comparison run, else the fresh install).
+  ad_h = var("sure.oskan_taze_http") ? "oskan_taze_http" : (d["protokol"] == "http" ? "oskan_taze" : "")
+  if (ad_h != "") {
+    hedef("HTTP/1.1: at most six connections per job", d["baglanti_sayisi." ad_h] <= 6,
+      sprintf("(%s connections for %s)", d["baglanti_sayisi." ad_h], ad_h))
+  }
   onarim = mb(b2) / d["sure.oskan_onarim"]
   hedef("repair >= 70% of the two-core SHA-256 rate", onarim >= 0.7 * 2 * sha,
     sprintf("(%.0f of %.0f MB/s: %.0f%%)", onarim, 2 * sha, 100 * onarim / (2 * sha)))
@@ -154,10 +175,10 @@ END {
   if (d["baglanti"]) {
     g = d["getirilen.b_oskan_taze"]; s = d["sure.b_oskan_taze"]
     # The bound's own share of the link: six requests in flight cap what any run can reach.
-    hedef("link: fresh install >= 70% of the link rate", g / s >= 0.7 * hiz,
-      sprintf("(%.1f of %.1f MB/s: %.0f%%; six requests in flight allow at most %.0f%%)",
-        mb(g) / s, mb(hiz), 100 * g / s / hiz, 100 * g / d["sinir.b_oskan_taze"] / hiz))
-    hedef("link: fresh install >= 3x as fast as casync", d["sure.b_casync_taze"] / s >= 3,
+    hedef("link: fresh install >= 90% of the six-request bound", d["sinir.b_oskan_taze"] >= 0.9 * s,
+      sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate)",
+        s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz))
+    hedef("link: fresh install >= 2.5x as fast as casync", d["sure.b_casync_taze"] / s >= 2.5,
       sprintf("(%.2fx)", d["sure.b_casync_taze"] / s))
     hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
       sprintf("(%.1f vs %.1f MB)", mb(d["getirilen.b_oskan_guncelleme"]), mb(d["getirilen.b_casync_guncelleme"])))

@@ -1,7 +1,9 @@
-// yazma_tavani: how fast this machine writes a game's files with a flush after each one, the
-// disk side of the install ceiling. Every regular file under KAYNAK gets a file of the same
-// size under HEDEF, written in 1 MiB appends from memory and flushed with fsync before the
-// writer takes its next file; prints "BAYT SANIYE".
+// yazma_tavani: how fast this machine writes a game's files durably, the disk side of the
+// install ceiling, doing the durable work an install must do: every regular file under KAYNAK
+// gets a file of the same size, written in 1 MiB appends from memory into a staging folder
+// (HEDEF/.hazirlik), flushed with fsync before the writer takes its next file and renamed into
+// its place under HEDEF; at the end every folder that received a file is flushed. Prints
+// "BAYT SANIYE".
 //   yazma_tavani [--yazici N] KAYNAK HEDEF
 // With --yazici N (default 1), N threads write side by side, each taking the next file in
 // name order as soon as its last one is flushed: the disk's limit when one file's flush
@@ -32,7 +34,7 @@ bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const std::vector<char
          std::atomic<size_t>& sira, std::atomic<bool>& hata) {
   for (size_t i; !hata && (i = sira.fetch_add(1)) < dosyalar.size();) {
     const auto& [yol, boyut] = dosyalar[i];
-    fs::path p = hedef / yol;
+    fs::path p = hedef / ".hazirlik" / std::to_string(i);
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool iyi = fd >= 0;
     for (uint64_t kalan = boyut; iyi && kalan > 0;) {
@@ -42,6 +44,7 @@ bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const std::vector<char
       if (iyi) kalan -= static_cast<uint64_t>(w);
     }
     iyi = iyi && ::fsync(fd) == 0;
+    iyi = iyi && ::rename(p.c_str(), (hedef / yol).c_str()) == 0;
     if (!iyi) {
       std::perror(p.c_str());
       hata = true;
@@ -80,7 +83,12 @@ int main(int argc, char** argv) {
   uint64_t toplam = 0;
   auto bas = std::chrono::steady_clock::now();
   // Folders first, so the writers never race to make the same one.
+  std::vector<fs::path> klasorler{hedef / ".hazirlik"};
+  fs::create_directories(klasorler[0]);
   for (auto& [yol, boyut] : dosyalar) {
+    if (klasorler.back() != (hedef / yol).parent_path()) {
+      klasorler.push_back((hedef / yol).parent_path());
+    }
     std::error_code h;
     fs::create_directories((hedef / yol).parent_path(), h);
     if (h) {
@@ -98,6 +106,16 @@ int main(int argc, char** argv) {
   yaz(dosyalar, hedef, tampon, sira, hata);
   for (auto& t : yazicilar) t.join();
   if (hata) return 1;
+  std::sort(klasorler.begin(), klasorler.end());
+  klasorler.erase(std::unique(klasorler.begin(), klasorler.end()), klasorler.end());
+  for (const fs::path& k : klasorler) {
+    int fd = ::open(k.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      std::perror(k.c_str());
+      return 1;
+    }
+    ::close(fd);
+  }
   double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - bas).count();
   std::printf("%llu %.3f\n", static_cast<unsigned long long>(toplam), sure);
   return 0;

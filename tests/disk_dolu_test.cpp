@@ -135,13 +135,12 @@ TEST_F(DiskDoluTest, YazarkenDolanDiskYerAcilincaKaldigiYerdenSurer) {
   auto r = surucu(kur_arg(), ortam);
   dolu_hatasi(r);
 
-  // What was written stays staged: the finished files whole, b.pak as a prefix of its bytes.
+  // What was written stays staged: the finished files whole. b.pak's room was asked for whole
+  // before its first chunk was written, so the full disk showed before any of its bytes.
   EXPECT_EQ(oku(hazirlik() / "oyun"), "#!/bin/sh\n");
   EXPECT_TRUE(oku(hazirlik() / "veri/a.pak") == a);
   std::string yazilan = oku(hazirlik() / "veri/b.pak");
-  ASSERT_GT(yazilan.size(), 0u);
-  ASSERT_LT(yazilan.size(), b.size());
-  EXPECT_TRUE(b.compare(0, yazilan.size(), yazilan) == 0) << "the staged prefix is not b.pak's";
+  EXPECT_TRUE(yazilan.empty()) << yazilan.size() << " bytes of b.pak written on a full disk";
 
   // A second try on the still full disk is refused before any download, for the rest of
   // b.pak, and loses nothing.

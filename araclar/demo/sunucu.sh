@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Serves a content tree with nginx on 127.0.0.1 under /launcher/v1/, with its own config and
 # prefix in a folder of ours: no system-wide change. With a TLS folder (made by sertifika.sh)
-# it serves HTTPS with that folder's certificate, otherwise plain HTTP.
+# it serves HTTPS with that folder's certificate, and HTTP/2 to clients that ask for it (one
+# connection, many requests at once), otherwise plain HTTP/1.1. The access log is nginx's
+# combined format with the connection's serial number at the end of each line.
 #   araclar/demo/sunucu.sh baslat ONEK AGAC [PORT [TLS_KLASORU]]
 #   araclar/demo/sunucu.sh durdur ONEK
 set -euo pipefail
@@ -19,7 +21,7 @@ case "$komut" in
     dinle="listen 127.0.0.1:$port;"
     if [[ -n "${5:-}" ]]; then
       tls=$(realpath "$5")
-      dinle="listen 127.0.0.1:$port ssl;
+      dinle="listen 127.0.0.1:$port ssl http2;
     ssl_certificate $tls/sunucu.pem;
     ssl_certificate_key $tls/sunucu.key;"
     fi
@@ -32,7 +34,9 @@ pid $onek/nginx.pid;
 error_log $onek/gunluk/hata.log warn;
 events { worker_connections 512; }
 http {
-  access_log $onek/gunluk/erisim.log;
+  log_format baglantili '\$remote_addr - \$remote_user [\$time_local] "\$request" \$status '
+    '\$body_bytes_sent "\$http_referer" "\$http_user_agent" \$connection';
+  access_log $onek/gunluk/erisim.log baglantili;
   client_body_temp_path $onek/gecici/govde;
   proxy_temp_path $onek/gecici/vekil;
   fastcgi_temp_path $onek/gecici/fastcgi;

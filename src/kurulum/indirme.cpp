@@ -184,6 +184,9 @@ class Yazici {
       }
       konum_ = onceki;
       geri_yazilan_ = konum_;
+      if (onceki < d.boyut) {
+        if (int h = yer_ayir(fd_.fd(), d.boyut)) return Hata{dosya_hatasi(kYazilamadi, h)};
+      }
     }
     std::string_view yazilacak = veri;
     while (!yazilacak.empty()) {

@@ -24,6 +24,11 @@ namespace {
 
 constexpr const char* kKullaniciAjani = "OskanClient/0.1.0";
 
+// Connections to the server at once: as many as the chunk requests an install keeps in
+// flight. Over HTTP/2 one carries them all; over HTTP/1.1 the same six are kept and reused
+// for the whole job instead of being closed when few requests are pending and opened again.
+constexpr long kEnCokBaglanti = 6;
+
 std::string ag_hatasi(CURLcode kod, const char* aciklama) {
   switch (kod) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -207,6 +212,9 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_TIMEOUT_MS, static_cast<long>(ayarlar.istek_zaman_asimi.count()));
     curl_easy_setopt(k, CURLOPT_MAXAGE_CONN, static_cast<long>(ayarlar.bosta_kalma.count()));
     curl_easy_setopt(k, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+    // Requests made together wait for the first connection to learn whether it multiplexes,
+    // rather than each opening its own.
+    curl_easy_setopt(k, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(k, CURLOPT_ERRORBUFFER, i.hata_tamponu);
     // Bodies of a MiB and more: fewer, larger reads from the socket and fewer callbacks.
     curl_easy_setopt(k, CURLOPT_BUFFERSIZE, 256L * 1024);
@@ -312,6 +320,8 @@ std::shared_ptr<HttpIstemci> HttpIstemci::olustur(IstemciAyarlari ayarlar) {
   ic->coklu = curl_multi_init();
   if (!ic->coklu) return nullptr;
   curl_multi_setopt(ic->coklu, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  curl_multi_setopt(ic->coklu, CURLMOPT_MAX_HOST_CONNECTIONS, kEnCokBaglanti);
+  curl_multi_setopt(ic->coklu, CURLMOPT_MAXCONNECTS, kEnCokBaglanti);
   ic->is_parcacigi = std::thread([p = ic.get()] { p->dongu(); });
   return std::shared_ptr<HttpIstemci>(new HttpIstemci(std::move(ic)));
 }

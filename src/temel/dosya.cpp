@@ -120,6 +120,33 @@ int diske_indir(int fd) {
   }
 }
 
+int yer_ayir(int fd, uint64_t boyut) {
+  if (boyut == 0) return 0;
+#if defined(__linux__)
+  int r;
+  while ((r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(boyut))) != 0 &&
+         errno == EINTR) {
+  }
+  if (r == 0) return 0;
+  return (errno == EOPNOTSUPP || errno == ENOSYS) ? 0 : errno;
+#elif defined(__APPLE__)
+  // Contiguous if the disk can, anywhere otherwise, from the end of what the file holds; the
+  // length stays (F_PREALLOCATE does not move the end of the file).
+  struct stat bilgi {};
+  if (::fstat(fd, &bilgi) != 0) return errno;
+  if (static_cast<uint64_t>(bilgi.st_size) >= boyut) return 0;
+  fstore_t istek{F_ALLOCATECONTIG | F_ALLOCATEALL, F_PEOFPOSMODE, 0,
+                 static_cast<off_t>(boyut - static_cast<uint64_t>(bilgi.st_size)), 0};
+  if (::fcntl(fd, F_PREALLOCATE, &istek) == 0) return 0;
+  istek.fst_flags = F_ALLOCATEALL;
+  if (::fcntl(fd, F_PREALLOCATE, &istek) == 0) return 0;
+  return (errno == ENOTSUP || errno == EINVAL) ? 0 : errno;
+#else
+  (void)fd;
+  return 0;
+#endif
+}
+
 Sonuc<void> atomik_yaz(int klasor_fd, std::string_view ad, std::string_view bayt) {
   const std::string hedef(ad);
   std::string gecici;

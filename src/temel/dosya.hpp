@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads, the one atomic writer of the code base and the flush to stable storage.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,6 +39,12 @@ int dosya_yaz_hata_no(const std::filesystem::path& yol, std::string_view bayt);
 // Flushes an open file or folder to stable storage: the full-sync control on macOS (plain
 // fsync there may stop at the drive's cache), fsync elsewhere. 0 or -1 with errno.
 int diske_indir(int fd);
+
+// Gives an open file its space up to `boyut` bytes at once, without changing its length (so
+// appending and reading up to its end work as before): the file system allocates once instead
+// of at every write, and a full disk shows now rather than part-way. 0, or the errno of a
+// failure; a file system that cannot lay out space ahead gives 0, as the writes still work.
+int yer_ayir(int fd, uint64_t boyut);
 
 // Replaces a file whole: the bytes go to a temporary file of a unique name beside the target
 // ("<name>.<16 hex digits>.tmp", 0666 before the umask), which is flushed, renamed over the
