@@ -37,7 +37,9 @@ esac
 command -v ccache >/dev/null && ayar+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 cmake -S "$kok" -B "$klasor" "${ayar[@]}" >/dev/null
+bas=$SECONDS
 cmake --build "$klasor"
+echo "== $tur derlemesi: $((SECONDS - bas)) s"
 
 # Suppressions, for third-party code only, each with its reason, in tests/denetleyici/.
 bastir() { [[ -f $kok/tests/denetleyici/$1 ]] && echo ":suppressions=$kok/tests/denetleyici/$1"; true; }
