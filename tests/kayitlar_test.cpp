@@ -79,11 +79,11 @@ TEST_F(KayitTest, KurulumlarAlManifestVeIsleBirlestirir) {
   EXPECT_EQ(json_yaz(k["a"]),
             R"({"klasor":")" + a.string() +
                 R"(","surum":"1.0","tamam":true,"calisiyor":false,"ad":"a","calistir":"x",)"
-                R"("oynaniyor":null})");
+                R"("oynaniyor":null,"son_oynama":null,"toplam_sure":0})");
   EXPECT_EQ(json_yaz(k["b"]),
             R"({"klasor":")" + b.string() +
                 R"(","surum":"2.0","tamam":false,"calisiyor":true,"ad":"b","calistir":"x",)"
-                R"("oynaniyor":null})");
+                R"("oynaniyor":null,"son_oynama":null,"toplam_sure":0})");
   EXPECT_EQ(k["c"]["surum"], nullptr) << "a file that is not a manifest counts as none";
   EXPECT_EQ(k["c"]["tamam"], false);
   EXPECT_EQ(k["d"]["surum"], nullptr);

@@ -51,7 +51,8 @@ TEST_F(KurulumTest, IlkKurulum) {
   EXPECT_EQ(json_yaz(kurulumlar()), R"({"fernquarry":{"klasor":")" + klasor.string() +
                                         R"(","surum":"1.0","tamam":true,"calisiyor":false,)"
                                         R"("ad":"Fern Quarry","calistir":)" +
-                                        json_yaz(Json(m.calistir)) + R"(,"oynaniyor":null}})");
+                                        json_yaz(Json(m.calistir)) +
+                                        R"(,"oynaniyor":null,"son_oynama":null,"toplam_sure":0}})");
 
   // Progress payloads: keys in their order, stages in their order, the final one last.
   auto olaylar = o.kabuk.olaylar();

@@ -9,6 +9,7 @@
 
 #include "ortak/komut_ortami.hpp"
 #include "ortak/oyun_yayini.hpp"
+#include "uygulama/oynama_sayaci.hpp"
 #include "uygulama/oynananlar.hpp"
 
 using namespace oskan;
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Records how it was started into a new file of the folder $OSKAN_KAYIT, then sleeps for
-// $OSKAN_UYU seconds (0 when unset) as the same process. Serves as the game and as xdg-open.
+// $OSKAN_UYU seconds (0 when unset) as the same process, its streams let go: whoever reads a
+// driver's output to its end does not wait for the game. Serves as the game and as xdg-open.
 const std::string kKaydedici =
     "#!/bin/sh\n"
     "k=\"$OSKAN_KAYIT/.$$\"\n"
@@ -33,7 +35,7 @@ const std::string kKaydedici =
     "  while read -r s; do case $s in SigBlk*) echo \"$s\";; esac; done < /proc/$$/status\n"
     "} > \"$k\"\n"
     "mv \"$k\" \"$OSKAN_KAYIT/$$\"\n"
-    "exec sleep \"${OSKAN_UYU:-0}\"\n";
+    "exec sleep \"${OSKAN_UYU:-0}\" </dev/null >/dev/null 2>&1\n";
 
 const std::string kBosMaske = "SigBlk:\t0000000000000000";
 
@@ -173,6 +175,98 @@ TEST_F(OynaTest, ProgramAyriSurecOlarakBaslar) {
   ASSERT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
   ASSERT_TRUE(baslama_bekle());
   ASSERT_TRUE(baslama_bekle());
+}
+
+// The play-time file's entry of a game.
+Json oynama_kaydi(const KomutOrtami& o, const std::string& oyun) {
+  auto j = Json::parse(oku(o.ev.veri() / "oynama.json"), nullptr, false);
+  return j.is_object() && j.contains(oyun) ? j[oyun] : Json();
+}
+
+int64_t simdi() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+TEST_F(OynaTest, OynamaSuresiSayilir) {
+  kur("fernquarry", "bin/fernquarry");
+  // The window's watcher, looking once a second.
+  auto dur = std::make_shared<std::atomic<bool>>(false);
+  auto izleme = asio::co_spawn(
+      o.calisma.isci(), oynananlari_izle({o.durum, o.kabuk, o.calisma}, dur), asio::use_future);
+  OrtamDegiskeni uyu("OSKAN_UYU", "3");
+  const int64_t once = simdi();
+  ASSERT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
+  auto b = baslama_bekle();
+  ASSERT_TRUE(b);
+  // The session is open while the game runs.
+  Json k = oynama_kaydi(o, "fernquarry");
+  ASSERT_TRUE(k.contains("oturum")) << k.dump();
+  EXPECT_GE(k["oturum"]["baslangic"].get<int64_t>(), once);
+
+  // It closes after the game ended, counting the three seconds it ran (give or take the
+  // watcher's second), and last played is when it was last seen.
+  for (int i = 0; i < 200 && (k = oynama_kaydi(o, "fernquarry")).contains("oturum"); ++i) {
+    std::this_thread::sleep_for(100ms);
+  }
+  *dur = true;
+  izleme.get();
+  ASSERT_FALSE(k.contains("oturum")) << k.dump();
+  const int64_t toplam = k["toplam"].get<int64_t>();
+  EXPECT_GE(toplam, 1'500) << k.dump();
+  EXPECT_LE(toplam, 4'500) << k.dump();
+  EXPECT_LE(k["son"].get<int64_t>(), simdi());
+  EXPECT_GE(k["son"].get<int64_t>(), once + toplam);
+  auto liste = o.cagir("kurulumlar_al").deger["fernquarry"];
+  EXPECT_EQ(liste["son_oynama"], k["son"]);
+  EXPECT_EQ(liste["toplam_sure"], toplam);
+
+  // A second session adds to the first.
+  OrtamDegiskeni kisa("OSKAN_UYU", "1");
+  auto dur2 = std::make_shared<std::atomic<bool>>(false);
+  auto izleme2 = asio::co_spawn(
+      o.calisma.isci(), oynananlari_izle({o.durum, o.kabuk, o.calisma}, dur2), asio::use_future);
+  ASSERT_EQ(oyna("fernquarry").tur, Cevap::Tur::deger);
+  ASSERT_TRUE(baslama_bekle());
+  for (int i = 0; i < 200 && (k = oynama_kaydi(o, "fernquarry")).contains("oturum"); ++i) {
+    std::this_thread::sleep_for(100ms);
+  }
+  *dur2 = true;
+  izleme2.get();
+  EXPECT_GE(k["toplam"].get<int64_t>(), toplam) << k.dump();
+  EXPECT_LE(k["toplam"].get<int64_t>(), toplam + 2'500) << k.dump();
+}
+
+TEST_F(OynaTest, BaslaticidanUzunSurenOyunSayilir) {
+  kur("fernquarry", "bin/fernquarry");
+  // Started by the driver, which ends at once: nobody watches the game.
+  const int64_t once = simdi();
+  auto s = surucu({"oyna", R"({"oyun":"fernquarry"})"}, {{"OSKAN_UYU", "3"}});
+  ASSERT_EQ(s.cikis, 0) << s.hata;
+  auto b = baslama_bekle();
+  ASSERT_TRUE(b);
+  const fs::path proc = "/proc/" + std::to_string(b->pid);
+  // A later start sees it running and notes the sighting.
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(surucu({"kurulumlar_al"}).cikis, 0);
+  const int64_t goruldu = simdi();
+  ASSERT_TRUE(oynama_kaydi(o, "fernquarry").contains("oturum"));
+  ASSERT_TRUE(fs::exists(proc / "exe")) << "the game still ran at the sighting";
+  // It ends while no launcher runs; the next start, well after, counts up to the sighting,
+  // not up to the moment it looks.
+  for (int i = 0; i < 100 && fs::exists(proc / "cwd"); ++i) std::this_thread::sleep_for(100ms);
+  while (simdi() < once + kAcilisPayiMs + 1'000) std::this_thread::sleep_for(100ms);
+  auto son = surucu({"kurulumlar_al"});
+  ASSERT_EQ(son.cikis, 0) << son.hata;
+  Json k = oynama_kaydi(o, "fernquarry");
+  ASSERT_FALSE(k.contains("oturum")) << k.dump();
+  const int64_t toplam = k["toplam"].get<int64_t>();
+  EXPECT_GE(toplam, 900) << k.dump();
+  EXPECT_LE(toplam, goruldu - once) << k.dump();
+  auto liste = Json::parse(son.cikti)["fernquarry"];
+  EXPECT_EQ(liste["toplam_sure"], toplam);
+  EXPECT_EQ(liste["son_oynama"], k["son"]);
 }
 
 TEST_F(OynaTest, UygulamaPaketleri) {

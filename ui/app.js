@@ -28,6 +28,9 @@
     oynanan: Object.create(null),
     // The game whose "oyna" is being answered: its button stays "Açılıyor" until then.
     aciliyor: null,
+    // The library's order: "katalog" (the catalog's), "ad" (by name) or "son" (last played
+    // first).
+    siralama: 'katalog',
   };
 
   const PLATFORM_ADLARI = { macos: 'macOS', windows: 'Windows', linux: 'Linux' };
@@ -184,6 +187,66 @@
     }
   }
 
+  // ----------------------------------------------------------- play time
+
+  // When the game was last played (ms since the epoch): now while it runs, else as the
+  // launcher counted it; null when never.
+  function sonOynama(id) {
+    if (al(d.oynanan, id) != null) return Date.now();
+    const k = al(d.kurulumlar, id);
+    return k && Number.isFinite(k.son_oynama) && k.son_oynama > 0 ? k.son_oynama : null;
+  }
+
+  // "bugün", "dün", "3 gün önce" by calendar days, or the date after a week.
+  function sonOynamaYazisi(t) {
+    const gun = (x) => Date.UTC(x.getFullYear(), x.getMonth(), x.getDate());
+    const fark = Math.round((gun(new Date()) - gun(new Date(t))) / 86400000);
+    if (fark <= 0) return 'bugün';
+    if (fark === 1) return 'dün';
+    if (fark < 7) return fark + ' gün önce';
+    return tarihBicimi.format(new Date(t));
+  }
+
+  // "12 sa 5 dk", or "45 dk" under an hour.
+  function toplamYazisi(ms) {
+    const dk = Math.floor(Math.max(0, sayi(ms)) / 60000);
+    return dk < 60 ? dk + ' dk' : Math.floor(dk / 60) + ' sa ' + (dk % 60) + ' dk';
+  }
+
+  const adSirasi = new Intl.Collator('tr-TR');
+
+  const SIRALAMALAR = ['katalog', 'ad', 'son'];
+
+  // The games in the library's order: the catalog's, by name, or last played first (the
+  // never played after them, by name).
+  function sirali(liste) {
+    const ada = (a, b) => adSirasi.compare(oyunAdi(a), oyunAdi(b));
+    if (d.siralama === 'katalog') return liste;
+    if (d.siralama === 'ad') return [...liste].sort(ada);
+    const son = new Map(liste.map((o) => [o.id, sonOynama(o.id) ?? -Infinity]));
+    return [...liste].sort((a, b) => son.get(b.id) - son.get(a.id) || ada(a, b));
+  }
+
+  function kayitliSiralama() {
+    try {
+      const kayitli = localStorage.getItem('siralama');
+      return SIRALAMALAR.includes(kayitli) ? kayitli : 'katalog';
+    } catch {
+      return 'katalog';
+    }
+  }
+
+  function siralamaDegisti() {
+    const secilen = $('siralama').value;
+    d.siralama = SIRALAMALAR.includes(secilen) ? secilen : 'katalog';
+    try {
+      localStorage.setItem('siralama', d.siralama);
+    } catch {
+      // storage may be unavailable; the order still holds for this run
+    }
+    yanPaneliCiz();
+  }
+
   // ------------------------------------------------------------- sidebar
 
   function ilkHarf(o) {
@@ -210,7 +273,7 @@
   // are updated in place, so a click or keyboard focus on an entry survives.
   function yanPaneliCiz() {
     const liste = $('oyunlar');
-    const hepsi = oyunlar();
+    const hepsi = sirali(oyunlar());
     const imza = JSON.stringify(hepsi.map((o) => [o.id, oyunAdi(o), o.ikon ?? null]));
     if (liste.dataset.imza !== imza) {
       liste.replaceChildren(...hepsi.map(oyunGirisi));
@@ -313,6 +376,11 @@
       if (s.k && s.k.surum != null && s.k.surum !== '') satirlar.push(['Kurulu sürüm', s.k.surum]);
       else if (s.sunucu) satirlar.push(['Sürüm', s.sunucu.surum]);
       if (s.sunucu) satirlar.push(['Disk', boyut(s.sunucu.boyut)]);
+      const son = s.k ? sonOynama(o.id) : null;
+      if (son != null) {
+        satirlar.push(['Son oynama', sonOynamaYazisi(son)]);
+        satirlar.push(['Toplam', toplamYazisi(s.k.toplam_sure)]);
+      }
       const y = s.hal === 'kurulu-degil' || s.hal === 'guncelleme' ? yerBilgisi(o, s) : null;
       if (y) {
         const bosYer = y.bos == null ? null : sayi(y.bos);
@@ -1095,8 +1163,30 @@
   function oynananOlayi(olay) {
     const p = olay && olay.payload;
     if (!p || typeof p !== 'object') return;
+    const bitenVar = Object.keys(d.oynanan).some((id) => al(p, id) == null);
     oynananlariAl(p);
     if (!d.katalog) return;
+    yanPaneliCiz();
+    sahneyiCiz();
+    if (bitenVar) oynamaSureleriniYenile();
+  }
+
+  // A game that ended has its session counted: the installation list brings the new play
+  // time, and only that is taken from it (the watcher's event says what runs).
+  async function oynamaSureleriniYenile() {
+    let liste;
+    try {
+      liste = await cagir('kurulumlar_al');
+    } catch {
+      return;
+    }
+    if (!liste || typeof liste !== 'object') return;
+    for (const [id, yeni] of Object.entries(liste)) {
+      const k = al(d.kurulumlar, id);
+      if (!k || !yeni || typeof yeni !== 'object') continue;
+      k.son_oynama = yeni.son_oynama;
+      k.toplam_sure = yeni.toplam_sure;
+    }
     yanPaneliCiz();
     sahneyiCiz();
   }
@@ -1127,6 +1217,9 @@
       if (e.target === e.currentTarget) ayarlariKapat();
     });
     $('klasor-sec').addEventListener('click', klasorSec);
+    $('gunluk-ac').addEventListener('click', () => cagir('gunluk_klasorunu_ac').catch((e) => bildir(hataYazisi(e), true)));
+    $('siralama').value = d.siralama;
+    $('siralama').addEventListener('change', siralamaDegisti);
     $('hiz-formu').addEventListener('submit', hizSiniriKaydet);
   }
 
@@ -1143,6 +1236,7 @@
         if (typeof id === 'string' && oyun(id)) sec(id);
       });
 
+      d.siralama = kayitliSiralama();
       const [katalogHatasi] = await Promise.all([katalogYukle(), kurulumlariYenile()]);
       if (katalogHatasi) {
         d.katalog = yerelKatalog();

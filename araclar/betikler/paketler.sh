@@ -11,6 +11,7 @@ paketler=(
   nginx
   python3-fusepy fuse3
   dpkg-dev file lintian
+  libspdlog-dev
   clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 )
 

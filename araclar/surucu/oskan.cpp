@@ -11,6 +11,8 @@
 // --yeniden-deneme-ms N sets the base wait between the attempts of a chunk download in the job
 // (milliseconds, 0 to 600000; default 800, doubled per attempt up to 16x): tests and scripts
 // against a local server that fails on purpose shorten it.
+// Every run writes the support log (gunluk/oskan.log in the application-data folder);
+// --ayrintili prints its lines on stderr as well.
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,7 +31,9 @@
 #include "sunucu/imza.hpp"
 #include "temel/acici.hpp"
 #include "temel/klasorler.hpp"
+#include "uygulama/gunluk_acilisi.hpp"
 #include "uygulama/komutlar/komut_tablosu.hpp"
+#include "uygulama/oynama_sayaci.hpp"
 
 namespace {
 
@@ -114,6 +118,7 @@ void yardim_yaz() {
                "  oyna {\"oyun\":…}                       oyunu başlat\n"
                "  kaldir {\"oyun\":…}                     oyunu kaldır\n"
                "  klasoru_ac {\"oyun\":…}                 oyunun klasörünü aç\n"
+               "  gunluk_klasorunu_ac                    destek günlüğünün klasörünü aç\n"
                "  baglanti_ac {\"adres\":…}               bağlantıyı tarayıcıda aç\n"
                "  kurulum_koku_ayarla {\"yol\":…}         yeni kurulumların klasörü\n"
                "  yer_al {\"oyun\":…}                     gereken yer, boş yer, indirilecek\n"
@@ -123,6 +128,7 @@ void yardim_yaz() {
                "  kurulum_ekle {\"oyun\":…,\"yol\":…}      var olan kurulumu ekle\n\n"
                "Seçenekler:\n"
                "  --yeniden-deneme-ms N   ilk yeniden denemeden önce bekleme (ms, varsayılan 800)\n"
+               "  --ayrintili             destek günlüğünün satırlarını stderr'e de yaz\n"
                "  -h, --help              bu yardım\n"
                "Çıkış: 0 tamam, 1 komut başarısız, 2 çağrı reddedildi, 3 iş durduruldu.\n";
 }
@@ -142,6 +148,7 @@ struct Istek {
   std::string ad;
   Json argumanlar = Json::object();
   IsAyarlari is_ayarlari;
+  bool ayrintili = false;
 };
 
 // The request, or the exit status when the line is answered already (help, refusal).
@@ -156,6 +163,7 @@ std::variant<Istek, int> satiri_oku(int argc, char** argv) {
   auto* arguman = uygulama.add_option("JSON-ARGUMANLAR", arguman_metni);
   int64_t yeniden_deneme_ms = istek.is_ayarlari.yeniden_deneme_tabani.count();
   uygulama.add_option("--yeniden-deneme-ms", yeniden_deneme_ms)->check(kMilisaniye);
+  uygulama.add_flag("--ayrintili", istek.ayrintili);
   try {
     uygulama.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch&) {
@@ -213,6 +221,9 @@ int main(int argc, char** argv) {
     return 70;
   }
   Durum durum(istemci);
+  gunlugu_baslat("oskan", istek.ayrintili);
+  // A game the launcher started earlier may have ended since: its play time is counted now.
+  oynama_oturumlarini_denetle(durum);
   // kur and kurulum_ekle start a job and wait for it.
   const bool kur_mu = ad == "kur" || ad == "kurulum_ekle";
   SurucuKabugu kabuk(kur_mu && isatty(STDOUT_FILENO));

@@ -1,6 +1,17 @@
 #include "kurulum/ilerleme.hpp"
 
+#include "temel/gunluk.hpp"
+
 namespace oskan {
+
+void Ilerleme::asama_ayarla(std::string asama) {
+  {
+    std::lock_guard k(kilit_);
+    if (asama_ == asama) return;
+    asama_ = asama;
+  }
+  gunluk::bilgi("kurulum", oyun_ + ": aşama " + asama);
+}
 
 Json Ilerleme::yuk(const std::string& oyun) const {
   Json j = Json::object();

@@ -25,10 +25,11 @@ inline constexpr const char* kIptalIsareti = "__iptal__";
 
 class Ilerleme {
  public:
-  void asama_ayarla(std::string asama) {
-    std::lock_guard k(kilit_);
-    asama_ = std::move(asama);
-  }
+  // `oyun` names the job's game in the support log.
+  explicit Ilerleme(std::string oyun = {}) : oyun_(std::move(oyun)) {}
+
+  // Sets the stage text; a change is written to the support log.
+  void asama_ayarla(std::string asama);
   std::string asama() const {
     std::lock_guard k(kilit_);
     return asama_;
@@ -41,7 +42,11 @@ class Ilerleme {
   // The "ilerleme" payload of the event "is", keys in their fixed order.
   Json yuk(const std::string& oyun) const;
 
+  // When the job was prepared, for the duration the log gives at its end.
+  const std::chrono::steady_clock::time_point baslangic = std::chrono::steady_clock::now();
+
  private:
+  const std::string oyun_;
   mutable std::mutex kilit_;
   std::string asama_;
 };
@@ -53,7 +58,7 @@ struct IsGirdisi {
   std::filesystem::path klasor;
   Manifest yeni;
   std::optional<Manifest> eski;
-  std::shared_ptr<Ilerleme> ilerleme = std::make_shared<Ilerleme>();
+  std::shared_ptr<Ilerleme> ilerleme = std::make_shared<Ilerleme>(oyun);
   IptalBayragi iptal;
   Calisma& calisma;
   std::shared_ptr<sunucu::HttpIstemci> istemci;

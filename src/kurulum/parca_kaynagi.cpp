@@ -14,12 +14,14 @@
 
 #include "kurulum/ozet.hpp"
 #include "sunucu/adres.hpp"
+#include "temel/gunluk.hpp"
 
 namespace oskan {
 
 namespace {
 
 constexpr const char* kBozukParca = "İndirilen parça bozuk çıktı.";
+constexpr int kDenemeSayisi = 5;
 
 // The longest body a chunk of n bytes can come as: zstd's bound for one frame of n bytes and
 // room for the headers of more frames, as an object stored in several frames has. The
@@ -130,6 +132,18 @@ std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
   return cikti;
 }
 
+namespace {
+
+// A failed download attempt of a chunk, in the support log.
+void deneme_gunlukle(const IsGirdisi& is, const std::string& adres, int deneme,
+                     const std::string& neden) {
+  gunluk::uyari("indirme", is.oyun + ": parça " + gunluk::adres_metni(adres) + ", deneme " +
+                               std::to_string(deneme + 1) + "/" + std::to_string(kDenemeSayisi) +
+                               ": " + neden);
+}
+
+}  // namespace
+
 Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b) {
   IsGirdisi& is = *b->is;
   Ilerleme& ilerleme = *is.ilerleme;
@@ -148,7 +162,7 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
   std::string adres =
       is.sunucu + sunucu::bolum_kodla(is.oyun) + "/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
   std::string son_hata;
-  for (int deneme = 0; deneme < 5; ++deneme) {
+  for (int deneme = 0; deneme < kDenemeSayisi; ++deneme) {
     if (deneme > 0) co_await uyu(is.bekleme_tabani * (1 << std::min(deneme, 4)), *is.iptal);
     if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
     if (is.hiz) {
@@ -160,10 +174,12 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     auto govde = co_await is.istemci->getir(adres, govde_siniri(p.n));
     if (!govde && govde.hata() == sunucu::kBoyutAsildi) {
       son_hata = kBozukParca;
+      deneme_gunlukle(is, adres, deneme, "gövde sınırı aşıldı");
       continue;
     }
     if (!govde) {
       son_hata = govde.hata();
+      deneme_gunlukle(is, adres, deneme, son_hata);
       continue;
     }
     ilerleme.indirilen += govde->size();
@@ -177,6 +193,7 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     auto veri = co_await is.calisma.engelle(std::move(ac));
     if (veri) co_return std::move(*veri);
     son_hata = kBozukParca;
+    deneme_gunlukle(is, adres, deneme, "açılmadı ya da özeti tutmadı");
   }
   co_return Hata{"İndirme başarısız oldu. " + son_hata};
 }

@@ -127,23 +127,39 @@ void imza_anahtarini_denetle() {
   (void)imza_anahtari();
 }
 
-Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi,
-                         const AcikAnahtar& anahtar) {
+namespace {
+
+// Why a signature document does not verify the document, or null when it does.
+const char* dogrulama_sorunu(std::string_view belge, std::string_view imza_belgesi,
+                             const AcikAnahtar& anahtar) {
   std::string metin = utf8_onar(imza_belgesi);
   auto imza = base64_coz(bosluk_kirp(metin));
-  if (!imza || imza->size() != 64) return Hata{kImzaHatasi};
+  if (!imza || imza->size() != 64) return "imza belgesi 64 baytlık base64 değil";
   std::unique_ptr<EVP_PKEY, Silici<EVP_PKEY, EVP_PKEY_free>> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, anahtar.data(), anahtar.size()));
   std::unique_ptr<EVP_MD_CTX, Silici<EVP_MD_CTX, EVP_MD_CTX_free>> ctx(EVP_MD_CTX_new());
   if (!pkey || !ctx ||
       EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
-    return Hata{kImzaHatasi};
+    return "imza denetimi kurulamadı";
   }
   int r = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(imza->data()),
                            imza->size(), reinterpret_cast<const unsigned char*>(belge.data()),
                            belge.size());
-  if (r != 1) return Hata{kImzaHatasi};
+  if (r != 1) return "imza belgeyle uyuşmuyor";
+  return nullptr;
+}
+
+}  // namespace
+
+Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi,
+                         const AcikAnahtar& anahtar) {
+  if (dogrulama_sorunu(belge, imza_belgesi, anahtar)) return Hata{kImzaHatasi};
   return {};
+}
+
+std::string imza_red_nedeni(std::string_view belge, std::string_view imza_belgesi) {
+  const char* sorun = dogrulama_sorunu(belge, imza_belgesi, imza_anahtari());
+  return sorun ? sorun : "";
 }
 
 Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi) {

@@ -34,5 +34,7 @@ void imza_anahtarini_denetle();
 Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi,
                          const AcikAnahtar& anahtar);
 Sonuc<void> imza_dogrula(std::string_view belge, std::string_view imza_belgesi);
+// Why the check against the compiled-in key fails, for the support log; empty when it passes.
+std::string imza_red_nedeni(std::string_view belge, std::string_view imza_belgesi);
 
 }  // namespace oskan::sunucu

@@ -5,6 +5,7 @@
 
 #include "sunucu/adres.hpp"
 #include "sunucu/imza.hpp"
+#include "temel/gunluk.hpp"
 
 namespace oskan::sunucu {
 
@@ -37,7 +38,11 @@ Gorev<Sonuc<ImzaliBelge>> imzali_getir(HttpIstemci& istemci, const std::string& 
     const Sonuc<Govde>& s = i == 0 ? belge : imza;
     if (!s) co_return Hata{s.hata()};
   }
-  if (auto d = imza_dogrula(*belge, *imza); !d) co_return std::move(d).hatayi_al();
+  if (auto d = imza_dogrula(*belge, *imza); !d) {
+    gunluk::uyari("belge", goreli + " reddedildi: " + imza_red_nedeni(*belge, *imza) + " (" +
+                               std::to_string(belge->size()) + " bayt)");
+    co_return std::move(d).hatayi_al();
+  }
   co_return ImzaliBelge{std::move(belge).deger(), std::move(imza).deger()};
 }
 

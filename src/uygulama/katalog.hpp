@@ -21,6 +21,9 @@ inline constexpr const char* kEskiKatalog =
 // the cached one, the verified cached copy.
 Gorev<Sonuc<YuklenenKatalog>> katalog_yukle(Baglam& b);
 
+// A catalog as the support log names it: its number of games and its signing time.
+std::string katalog_ozeti(const Json& katalog);
+
 // Whether a verified catalog from the server is older than the verified copy in the cache
 // folder `onbellek`, by their "yayin" members (the signing time in whole seconds). A server
 // that answers with a catalog the maker signed earlier would otherwise take players back to

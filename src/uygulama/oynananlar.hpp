@@ -13,7 +13,7 @@ namespace oskan {
 Json oynananlar();
 
 // Sends "oynanan" with oynananlar() whenever it changes, looking once a second, until `dur`
-// is set. The first look is sent as well.
+// is set. The first look is sent as well. Each look also counts play time (oynama_sayaci.hpp).
 Gorev<void> oynananlari_izle(Baglam b, IptalBayragi dur);
 
 }  // namespace oskan

@@ -107,6 +107,7 @@ export function yanitlar(sunucu) {
     oyna: { deger: null },
     kaldir: { deger: null },
     klasoru_ac: { deger: null },
+    gunluk_klasorunu_ac: { deger: null },
     baglanti_ac: { deger: null },
     kurulum_koku_ayarla: { deger: null },
     kabuk_klasor_sec: { deger: null },

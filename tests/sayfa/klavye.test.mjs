@@ -42,8 +42,8 @@ test('Tab goes round every stop of the page, each with a ring, and comes back to
     duraklar.push([ad, halka]);
   }
   const adlar = duraklar.map(([ad]) => ad);
-  assert.deepEqual(adlar.slice(0, 5), ['oyun:FernQuarry', 'oyun:Glimmo', '#ayarlar-ac', '#ana-dugme', '#menu-dugme']);
-  assert.ok(adlar.slice(5).length >= 1 && adlar.slice(5).every((a) => a === 'haber'), adlar.join(', '));
+  assert.deepEqual(adlar.slice(0, 6), ['#siralama', 'oyun:FernQuarry', 'oyun:Glimmo', '#ayarlar-ac', '#ana-dugme', '#menu-dugme']);
+  assert.ok(adlar.slice(6).length >= 1 && adlar.slice(6).every((a) => a === 'haber'), adlar.join(', '));
   assert.deepEqual(duraklar.filter(([, halka]) => !halka), [], 'every stop shows a ring');
   // Shift+Tab from the first stop goes to the last.
   assert.deepEqual(await tus(s, 'Shift+Tab'), [adlar[adlar.length - 1], true]);
@@ -84,13 +84,13 @@ test('the "…" menu: arrows, Home, End, Escape back to the button, Tab closes i
 test('dialogs keep focus inside while open and give it back on close', async () => {
   const s = await sayfaAc(ortam, { yanitlar: { ...kurulu(), hiz_siniri_al: { deger: null } } });
 
-  // Settings: × → Değiştir → speed field → Kaydet → × again, both ways round.
+  // Settings: × → Değiştir → speed field → Kaydet → log folder → × again, both ways round.
   await s.page.focus('#ayarlar-ac');
   assert.deepEqual(await tus(s, 'Enter'), ['#ayarlar-kapat', true]);
   const tur = [];
-  for (let i = 0; i < 4; i++) tur.push((await tus(s, 'Tab'))[0]);
-  assert.deepEqual(tur, ['#klasor-sec', '#hiz-siniri', '#hiz-kaydet', '#ayarlar-kapat']);
-  assert.deepEqual(await tus(s, 'Shift+Tab'), ['#hiz-kaydet', true]);
+  for (let i = 0; i < 5; i++) tur.push((await tus(s, 'Tab'))[0]);
+  assert.deepEqual(tur, ['#klasor-sec', '#hiz-siniri', '#hiz-kaydet', '#gunluk-ac', '#ayarlar-kapat']);
+  assert.deepEqual(await tus(s, 'Shift+Tab'), ['#gunluk-ac', true]);
   // The page behind takes neither focus nor clicks.
   assert.equal(await s.page.evaluate(() => document.querySelector('.ana').inert && document.querySelector('.yan').inert), true);
   assert.deepEqual(await tus(s, 'Escape'), ['#ayarlar-ac', true]);

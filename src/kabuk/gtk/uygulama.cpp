@@ -15,6 +15,7 @@
 #include "sunucu/imza.hpp"
 #include "temel/klasorler.hpp"
 #include "temel/olumcul.hpp"
+#include "uygulama/gunluk_acilisi.hpp"
 #include "uygulama/komutlar/komut_tablosu.hpp"
 #include "uygulama/oynananlar.hpp"
 
@@ -61,6 +62,9 @@ int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
   komutlar.insert_or_assign(kPerdeKomutu, perde_bildir);
   GtkKabugu kabuk(std::move(komutlar));
   g_signal_connect(uygulama, "command-line", G_CALLBACK(komut_satiri), &kabuk);
+
+  // The support log, with the start-up facts.
+  gunlugu_baslat("oskan-client", false);
 
   // 2. The shared HTTPS client.
   auto istemci = sunucu::HttpIstemci::olustur();

@@ -36,6 +36,7 @@ Sonuc<Json> iptal(Baglam& b, const Json& arg);
 Sonuc<Json> kurulum_koku_ayarla(Baglam& b, const Json& arg);
 Sonuc<Json> kaldir(Baglam& b, const Json& arg);
 Sonuc<Json> klasoru_ac(Baglam& b, const Json& arg);
+Sonuc<Json> gunluk_klasorunu_ac(Baglam& b, const Json& arg);
 Sonuc<Json> baglanti_ac(Baglam& b, const Json& arg);
 Sonuc<Json> hiz_siniri_ayarla(Baglam& b, const Json& arg);
 

@@ -1,8 +1,11 @@
 #include "uygulama/komutlar/komut_tablosu.hpp"
 
 #include <exception>
+#include <string>
 #include <variant>
 #include <vector>
+
+#include "temel/gunluk.hpp"
 
 namespace oskan {
 
@@ -37,6 +40,7 @@ const std::vector<Komut>& tablo() {
       {"oyna", {kOyun}, ArkaIsleyici{oyna}},
       {"kaldir", {kOyun}, AnaIsleyici{kaldir}},
       {"klasoru_ac", {kOyun}, AnaIsleyici{klasoru_ac}},
+      {"gunluk_klasorunu_ac", {}, AnaIsleyici{gunluk_klasorunu_ac}},
       {"baglanti_ac", {{"adres", ArgTuru::metin}}, AnaIsleyici{baglanti_ac}},
       {"kurulum_koku_ayarla", {{"yol", ArgTuru::metin}}, AnaIsleyici{kurulum_koku_ayarla}},
       {"yer_al", {kOyun}, ArkaIsleyici{yer_al}},
@@ -71,8 +75,14 @@ std::string arguman_denetle(const Komut& k, const Json& arg) {
   return {};
 }
 
-Cevap cevapla(Sonuc<Json> s) {
-  if (!s) return Cevap::basarisiz(s.hata());
+// Every failure a command answers is written to the support log with the command's name.
+Cevap basarisiz(std::string_view komut, std::string metin) {
+  gunluk::hata("komut", std::string(komut) + ": " + metin);
+  return Cevap::basarisiz(std::move(metin));
+}
+
+Cevap cevapla(std::string_view komut, Sonuc<Json> s) {
+  if (!s) return basarisiz(komut, s.hata());
   return Cevap::basari(std::move(s).deger());
 }
 
@@ -91,19 +101,19 @@ void KomutTablosu::cagir(std::string_view ad, const Json& argumanlar, CevapIsley
   if (auto* ana = std::get_if<AnaIsleyici>(&k->isleyici)) {
     if (!*ana) return yanit(Cevap::basarisiz("Bu özellik henüz hazır değil."));
     try {
-      return yanit(cevapla((*ana)(baglam_, argumanlar)));
+      return yanit(cevapla(k->ad, (*ana)(baglam_, argumanlar)));
     } catch (const std::exception& e) {
-      return yanit(Cevap::basarisiz(e.what()));
+      return yanit(basarisiz(k->ad, e.what()));
     }
   }
   auto arka = std::get<ArkaIsleyici>(k->isleyici);
   asio::co_spawn(baglam_.calisma.isci(), arka(baglam_, argumanlar),
-                 [yanit = std::move(yanit)](std::exception_ptr e, Sonuc<Json> s) {
-                   if (!e) return yanit(cevapla(std::move(s)));
+                 [yanit = std::move(yanit), ad = k->ad](std::exception_ptr e, Sonuc<Json> s) {
+                   if (!e) return yanit(cevapla(ad, std::move(s)));
                    try {
                      std::rethrow_exception(e);
                    } catch (const std::exception& x) {
-                     yanit(Cevap::basarisiz(x.what()));
+                     yanit(basarisiz(ad, x.what()));
                    }
                  });
 }

@@ -5,6 +5,7 @@
 #include "kurulum/uygulama.hpp"
 #include "sunucu/adres.hpp"
 #include "uygulama/ayarlar.hpp"
+#include "uygulama/is_gunlugu.hpp"
 #include "uygulama/is_kilidi.hpp"
 #include "uygulama/katalog.hpp"
 #include "uygulama/kayitlar.hpp"
@@ -137,6 +138,7 @@ Gorev<void> raporcu(std::shared_ptr<IsGirdisi> is, Kabuk& kabuk) {
 
 Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b) {
   using namespace asio::experimental::awaitable_operators;
+  is_basi_gunlukle(*is);
   Sonuc<size_t> sonuc;
   try {
     auto v = co_await (asamalar(is) || raporcu(is, b.kabuk));
@@ -165,6 +167,7 @@ Gorev<void> is_calistir(std::shared_ptr<IsGirdisi> is, IsKilidi kilit, Baglam b)
     son["tur"] = "hata";
     son["mesaj"] = sonuc.hata();
   }
+  is_sonu_gunlukle(*is, son);
   // The notice first: whoever waits for the final event finds the job wholly done.
   b.kabuk.is_bitti_bildir(is->oyun, is->ad, sonuc_metni(son, is->ad));
   b.kabuk.olay_gonder("is", son);

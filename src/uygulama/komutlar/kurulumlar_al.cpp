@@ -1,10 +1,12 @@
 // kurulumlar_al: the installation records as the page shows them: each game's folder, the
 // version its local manifest names, whether its last job completed, whether a job runs, and
-// for a launcher without a catalog the game's name and program; and since when it is played.
+// for a launcher without a catalog the game's name and program; since when it is played, when
+// it was last played and for how long in all (milliseconds).
 #include "kurulum/manifest.hpp"
 #include "uygulama/is_kilidi.hpp"
 #include "uygulama/kayitlar.hpp"
 #include "uygulama/komutlar/komut.hpp"
+#include "uygulama/oynama_kayitlari.hpp"
 #include "uygulama/oyun_sureci.hpp"
 
 namespace oskan {
@@ -28,6 +30,7 @@ std::string klasor_adi(const std::filesystem::path& klasor) {
 
 Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json) {
   Kayitlar kayitlar = kayitlari_oku();
+  const OynamaKayitlari oynama = oynama_kayitlarini_oku();
   auto calisan = b.durum.isler();
   Json cevap = Json::object();
   for (const auto& [oyun, k] : kayitlar) {
@@ -42,6 +45,9 @@ Gorev<Sonuc<Json>> kurulumlar_al(Baglam& b, Json) {
     o["calistir"] = manifest ? Json(manifest->calistir) : Json(nullptr);
     auto oynaniyor = klasorde_surec_baslangici(k.klasor);
     o["oynaniyor"] = oynaniyor ? Json(*oynaniyor) : Json(nullptr);
+    auto sure = oynama.find(oyun);
+    o["son_oynama"] = sure != oynama.end() ? Json(sure->second.son) : Json(nullptr);
+    o["toplam_sure"] = sure != oynama.end() ? sure->second.tum_sure() : 0;
     cevap[oyun] = std::move(o);
   }
   co_return cevap;

@@ -1,10 +1,12 @@
 // oyna: starts a game. A desktop game's program runs as a process of its own that the
-// launcher neither waits for nor records (the watcher of oynananlar sees it in the process
-// list); a browser game opens in a window of the launcher's
+// launcher does not wait for (the watcher of oynananlar sees it in the process list); its
+// play-time session opens (oynama_sayaci.hpp); a browser game opens in a window of the
+// launcher's
 // own (one per game), which the navigation guard keeps on the game's site.
 #include <sys/stat.h>
 
 #include "kurulum/manifest.hpp"
+#include "temel/gunluk.hpp"
 #include "temel/surec.hpp"
 #include "uygulama/durum.hpp"
 #include "uygulama/gezinme.hpp"
@@ -12,6 +14,7 @@
 #include "uygulama/katalog.hpp"
 #include "uygulama/kayitlar.hpp"
 #include "uygulama/komutlar/komut.hpp"
+#include "uygulama/oynama_sayaci.hpp"
 
 namespace oskan {
 
@@ -47,6 +50,10 @@ Sonuc<Json> masaustu_oyunu(Baglam& b, const std::string& oyun) {
   tanim.klasor = program.has_parent_path() ? program.parent_path() : klasor;
   auto s = surec_baslat(tanim);
   if (!s) return Hata{"Oyun başlatılamadı: " + s.hata()};
+  // Play time is not worth a failed start: a session that cannot be written is only logged.
+  if (auto o = oynama_oturumu_ac(b.durum, oyun, simdi_ms()); !o) {
+    gunluk::uyari("oynama", oyun + ": oturum yazılamadı: " + o.hata());
+  }
   return Json(nullptr);
 }
 
