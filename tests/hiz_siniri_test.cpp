@@ -65,8 +65,9 @@ class HizSiniriTest : public KurulumTest {
       for (const auto& oyun : oyunlar) {
         for (const Json& e : o.kabuk.olaylar()) {
           const Json& y = e["yuk"];
-          if (y.value("oyun", "") == oyun && y.value("tur", "") != "ilerleme")
-            turler.push_back(y["tur"]);
+          const std::string tur = y.value("tur", "");
+          if (y.value("oyun", "") == oyun && tur != "ilerleme" && tur != "sirada")
+            turler.push_back(tur);
         }
       }
       if (turler.size() >= oyunlar.size()) return turler;

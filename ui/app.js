@@ -31,6 +31,8 @@
     // The library's order: "katalog" (the catalog's), "ad" (by name) or "son" (last played
     // first).
     siralama: 'katalog',
+    // Game id -> the message of its automatic update that failed, shown in the sidebar.
+    otomatikHata: Object.create(null),
   };
 
   const PLATFORM_ADLARI = { macos: 'macOS', windows: 'Windows', linux: 'Linux' };
@@ -176,13 +178,16 @@
     switch (s.hal) {
       case 'web': return ['Tarayıcı oyunu', null];
       case 'calisiyor': {
+        if (s.is.tur === 'sirada') return [siraYazisi(s.is), 'vurgu'];
         const y = yuzde(s.is);
         return [(y == null ? '' : y + '% · ') + kisaAsamaAdi(s.is), 'vurgu'];
       }
       case 'yok': return ['Yakında', null];
       case 'kurulu-degil': return ['Yüklü değil', null];
       case 'yarim': return ['Yarım kaldı', 'vurgu'];
-      case 'guncelleme': return ['Güncelleme var', 'vurgu'];
+      case 'guncelleme':
+        // An automatic update that failed says so here, once, in place of a toast.
+        return al(d.otomatikHata, o.id) ? ['Güncellenemedi', 'hata'] : ['Güncelleme var', 'vurgu'];
       default: return ['Oynamaya hazır', 'yesil'];
     }
   }
@@ -246,6 +251,8 @@
     }
     yanPaneliCiz();
   }
+  // A job waiting in the download queue: "Sırada · 2.".
+  const siraYazisi = (is) => 'Sırada · ' + Math.max(1, sayi(is.sira)) + '.';
 
   // ------------------------------------------------------------- sidebar
 
@@ -291,7 +298,19 @@
       giris.toggleAttribute('data-oynaniyor', yazi.startsWith('Oynanıyor'));
       durumYazisi.textContent = yazi;
       durumYazisi.className = sinif || '';
+      giris.title = sinif === 'hata' ? al(d.otomatikHata, o.id) : '';
     });
+    $('tumunu-guncelle').hidden = guncellenecekler().length < 2;
+  }
+
+  // The installed games with an update, in the order of the list.
+  function guncellenecekler() {
+    return oyunlar().filter((o) => o.tur !== 'web' && durum(o).hal === 'guncelleme').map((o) => o.id);
+  }
+
+  // "Tümünü güncelle": one kur after the other, so the queue keeps the list's order.
+  async function tumunuGuncelle() {
+    for (const id of guncellenecekler()) await kurBaslat(id);
   }
 
   // --------------------------------------------------------------- stage
@@ -411,12 +430,16 @@
     const web = o.tur === 'web';
     const kurulu = !!s.k;
     const calisiyor = s.hal === 'calisiyor';
+    // A job waiting in the queue: "Şimdi indir" takes the place of the two below, which
+    // cannot be used then anyway, so the menu keeps its height.
+    const sirada = calisiyor && s.is.tur === 'sirada';
     const kurallar = {
+      simdi: [!sirada, false],
       onar: [web, !kurulu || calisiyor || !s.sunucu],
       klasor: [web, !kurulu || calisiyor],
       // One of the two, so the menu stays as short as it was.
-      tasi: [web || !kurulu, calisiyor || !(s.k && s.k.tamam) || !!al(d.tasinan, o.id)],
-      ekle: [web || kurulu, calisiyor || !s.sunucu],
+      tasi: [web || !kurulu || sirada, calisiyor || !(s.k && s.k.tamam) || !!al(d.tasinan, o.id)],
+      ekle: [web || kurulu || sirada, calisiyor || !s.sunucu],
       site: [false, !o.site],
       kaldir: [web, !kurulu || calisiyor],
     };
@@ -462,6 +485,7 @@
 
   // The percentage, or null when the stage has nothing to measure.
   function yuzde(is) {
+    if (is && is.tur === 'sirada') return null;
     if (!is || is.tur !== 'ilerleme') return 0;
     if (is.asama === 'uygulama' || is.asama === 'bitti') return 100;
     const o = olcu(is);
@@ -473,6 +497,7 @@
   }
 
   function asamaAdi(is) {
+    if (is && is.tur === 'sirada') return siraYazisi(is);
     if (!is || is.tur !== 'ilerleme') return 'Hazırlanıyor';
     switch (is.asama) {
       case 'denetim': return olcu(is) ? 'Dosyalar denetleniyor' : 'Kaldığı yer bulunuyor';
@@ -540,12 +565,15 @@
     if (!p || typeof p !== 'object' || typeof p.oyun !== 'string') return;
     const id = p.oyun;
 
-    if (p.tur === 'ilerleme') {
-      hiziOrnekle(id, sayi(p.indirilen));
-      const onceki = al(d.isler, id);
+    const onceki = al(d.isler, id);
+    if (p.tur === 'ilerleme' || p.tur === 'sirada') {
+      // A job waiting its turn has no speed; the sample starts anew when it runs.
+      if (p.tur === 'sirada') delete d.hiz[id];
+      else hiziOrnekle(id, sayi(p.indirilen));
+      delete d.otomatikHata[id];
       d.isler[id] = p;
       if (id === d.secili) {
-        if (!onceki || onceki.tur !== 'ilerleme') sahneyiCiz();
+        if (!onceki || onceki.tur !== p.tur) sahneyiCiz();
         else ilerlemeyiCiz();
       }
       yanPaneliCiz();
@@ -559,8 +587,13 @@
       // A repair says what it did; the count comes with its final event.
       if (Number.isInteger(p.onarilan)) bildir(p.onarilan > 0 ? p.onarilan + ' dosya onarıldı.' : 'Tüm dosyalar sağlam.');
       else bildir((o ? oyunAdi(o) : id) + ' hazır. İyi oyunlar!');
+    } else if (p.tur === 'iptal' && onceki && onceki.tur === 'sirada') {
+      const o = oyun(id);
+      bildir((o ? oyunAdi(o) : id) + ' sıradan çıkarıldı.');
     } else if (p.tur === 'iptal') {
       bildir('İşlem durduruldu. Kaldığın yerden devam edebilirsin.');
+    } else if (p.tur === 'hata' && p.otomatik) {
+      d.otomatikHata[id] = p.mesaj ? String(p.mesaj) : 'Bir hata oluştu.';
     } else if (p.tur === 'hata') {
       bildir(p.mesaj ? String(p.mesaj) : 'Bir hata oluştu.', true);
     }
@@ -630,6 +663,7 @@
 
   async function kurBaslat(id, onar = false, baslat = () => cagir('kur', { oyun: id, onar })) {
     const yerTutucu = { tur: 'baslangic' };
+    delete d.otomatikHata[id];
     d.isler[id] = yerTutucu;
     delete d.hiz[id];
     yanPaneliCiz();
@@ -778,7 +812,9 @@
     const o = oyun(d.secili);
     if (!o) return;
     try {
-      if (is === 'onar') {
+      if (is === 'simdi') {
+        await cagir('simdi_indir', { oyun: o.id });
+      } else if (is === 'onar') {
         kurBaslat(o.id, true);
       } else if (is === 'klasor') {
         await cagir('klasoru_ac', { oyun: o.id });
@@ -987,6 +1023,17 @@
     perdeBildir(true);
     $('ayarlar-kapat').focus();
     cagir('hiz_siniri_al').then(hizSiniriGoster, YOKSAY);
+    cagir('otomatik_guncelleme_al').then((acik) => { $('otomatik-guncelleme').checked = acik !== false; }, YOKSAY);
+  }
+
+  async function otomatikGuncellemeAyarla() {
+    const kutu = $('otomatik-guncelleme');
+    try {
+      kutu.checked = (await cagir('otomatik_guncelleme_ayarla', { acik: kutu.checked })) !== false;
+    } catch (e) {
+      kutu.checked = !kutu.checked;
+      bildir(hataYazisi(e), true);
+    }
   }
 
   const hizMetni = (mb) => (mb == null ? '' : String(mb).replace('.', ','));
@@ -1221,6 +1268,8 @@
     $('siralama').value = d.siralama;
     $('siralama').addEventListener('change', siralamaDegisti);
     $('hiz-formu').addEventListener('submit', hizSiniriKaydet);
+    $('otomatik-guncelleme').addEventListener('change', otomatikGuncellemeAyarla);
+    $('tumunu-guncelle').addEventListener('click', tumunuGuncelle);
   }
 
   async function basla() {

@@ -21,6 +21,9 @@ std::string sure_metni(double s) {
 }
 
 std::string IlerlemeSatiri::satir(const Json& yuk, std::chrono::steady_clock::time_point simdi) {
+  if (yuk.value("tur", "") == "sirada") {
+    return "Sırada · " + std::to_string(sayi(yuk, "sira")) + ". Önceki indirme bitince başlar.";
+  }
   uint64_t indirilen = sayi(yuk, "indirilen"), indirilecek = sayi(yuk, "indirilecek");
   if (!ornek_var_) {
     ornek_var_ = true;

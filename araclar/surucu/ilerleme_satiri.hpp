@@ -13,7 +13,7 @@ std::string sure_metni(double saniye);
 
 class IlerlemeSatiri {
  public:
-  // The line for one "ilerleme" payload.
+  // The line for one "ilerleme" payload, or for a "sirada" one: the job's place in line.
   std::string satir(const Json& yuk, std::chrono::steady_clock::time_point simdi);
 
  private:

@@ -5,6 +5,8 @@
 // "kur" and "kurulum_ekle" (which starts a repair job) then wait for the job: every "is"
 // payload is one JSON line on stdout (on a terminal, one live progress line on stderr
 // instead); exit 0 when it is done, 1 on an error (the message on stderr), 3 when cancelled.
+// While another job downloads (the launcher's, another driver's) the job waits its turn in
+// the download queue, with "sirada" payloads ("Sırada · 1." on the progress line).
 // SIGINT and SIGTERM cancel kur cleanly at any point, while it prepares as while its job runs
 // (exit 3); any other command they stop at once with exit 128 + the signal's number (130,
 // 143), as a shell reports a program the signal ended.
@@ -46,14 +48,16 @@ class SurucuKabugu : public Kabuk {
   void olay_gonder(const std::string& ad, const Json& yuk) override {
     if (ad != "is") return;
     std::lock_guard k(kilit_);
-    bool ilerleme = yuk.value("tur", "") == "ilerleme";
+    // While it runs a job reports "ilerleme", while it waits its turn "sirada".
+    const std::string tur = yuk.value("tur", "");
+    bool suruyor = tur == "ilerleme" || tur == "sirada";
     if (terminal_) {
-      std::string s = ilerleme ? satir_.satir(yuk, std::chrono::steady_clock::now()) : "";
+      std::string s = suruyor ? satir_.satir(yuk, std::chrono::steady_clock::now()) : "";
       std::cerr << "\r\033[K" << s << std::flush;
     } else {
       std::cout << json_yaz(yuk) << std::endl;
     }
-    if (!ilerleme) {
+    if (!suruyor) {
       son_ = yuk;
       kosul_.notify_all();
     }
@@ -125,7 +129,10 @@ void yardim_yaz() {
                "  hiz_siniri_al                          indirme hızı sınırı\n"
                "  hiz_siniri_ayarla {\"sinir\":…}         sınırı ayarla (MB/sn; boş: sınırsız)\n"
                "  tasi {\"oyun\":…,\"yol\":…}              oyunu başka klasöre taşı\n"
-               "  kurulum_ekle {\"oyun\":…,\"yol\":…}      var olan kurulumu ekle\n\n"
+               "  kurulum_ekle {\"oyun\":…,\"yol\":…}      var olan kurulumu ekle\n"
+               "  simdi_indir {\"oyun\":…}                sıradaki oyunu öne al\n"
+               "  otomatik_guncelleme_al                 güncellemeler kendiliğinden iner mi\n"
+               "  otomatik_guncelleme_ayarla {\"acik\":…}  true ya da false\n\n"
                "Seçenekler:\n"
                "  --yeniden-deneme-ms N   ilk yeniden denemeden önce bekleme (ms, varsayılan 800)\n"
                "  --ayrintili             destek günlüğünün satırlarını stderr'e de yaz\n"
@@ -227,6 +234,8 @@ int main(int argc, char** argv) {
   // kur and kurulum_ekle start a job and wait for it.
   const bool kur_mu = ad == "kur" || ad == "kurulum_ekle";
   SurucuKabugu kabuk(kur_mu && isatty(STDOUT_FILENO));
+  // The driver ends with its one command: it starts no job of its own accord.
+  istek.is_ayarlari.kendiliginden_isler = false;
   KomutTablosu tablo({durum, kabuk, calisma, istek.is_ayarlari});
 
   // A signal cancels the job (when there is one yet) and then ends every request of the

@@ -13,6 +13,10 @@ namespace oskan {
 struct IsAyarlari {
   // Base of the waits between attempts of a chunk download (doubled per attempt, up to 16x).
   std::chrono::milliseconds yeniden_deneme_tabani{800};
+  // Whether the process starts jobs of its own accord: it takes over the queue a stopped
+  // launcher left (baslangic) and queues automatic updates (katalog_al). The window does; the
+  // driver, which ends with its one command, does not.
+  bool kendiliginden_isler = true;
 };
 
 struct Baglam {

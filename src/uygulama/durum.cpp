@@ -46,4 +46,18 @@ std::set<std::string> Durum::isler() {
   return kimlikler;
 }
 
+void Durum::otomatik_durdur(const std::string& oyun, bool durdur) {
+  std::lock_guard k(kayit_kilidi_);
+  if (durdur) {
+    otomatik_duranlar_.insert(oyun);
+  } else {
+    otomatik_duranlar_.erase(oyun);
+  }
+}
+
+bool Durum::otomatik_durdu(const std::string& oyun) {
+  std::lock_guard k(kayit_kilidi_);
+  return otomatik_duranlar_.count(oyun) != 0;
+}
+
 }  // namespace oskan

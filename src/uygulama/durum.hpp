@@ -33,6 +33,11 @@ class Durum {
   void iptal_et(const std::string& oyun);
   std::set<std::string> isler();
 
+  // Games whose automatic update failed or was stopped in this process: none is queued again
+  // automatically until a job of the game succeeds, so a failing server makes no storm.
+  void otomatik_durdur(const std::string& oyun, bool durdur);
+  bool otomatik_durdu(const std::string& oyun);
+
   // Held for every read-modify-write of ayarlar.json and kurulumlar.json: this process's
   // mutex, then an exclusive flock on durum.kilit in the application-data folder, so writers
   // in other processes (the driver beside the launcher) wait too. Waits for both; fails with
@@ -50,6 +55,7 @@ class Durum {
   std::shared_ptr<sunucu::HttpIstemci> istemci_;
   std::mutex kayit_kilidi_;
   std::map<std::string, IptalBayragi> isler_;
+  std::set<std::string> otomatik_duranlar_;
   std::mutex dosya_kilidi_;
   HizSiniri hiz_;
 };

@@ -57,7 +57,9 @@ Json TestKabugu::son_olay_bekle(const std::string& oyun, std::chrono::millisecon
     auto o = olay_bekle(kalan);
     if (!o) return nullptr;
     const Json& yuk = (*o)["yuk"];
-    if ((*o)["olay"] == "is" && yuk.value("oyun", "") == oyun && yuk.value("tur", "") != "ilerleme") {
+    const std::string tur = yuk.value("tur", "");
+    if ((*o)["olay"] == "is" && yuk.value("oyun", "") == oyun && tur != "ilerleme" &&
+        tur != "sirada") {
       return yuk;
     }
   }

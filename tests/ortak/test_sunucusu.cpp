@@ -92,6 +92,10 @@ struct TestSunucusu::Ic {
           kayit.push_back(gelen);
         }
         TestYaniti y = cevap_bul(yol);
+        while (y.tut && y.tut->load()) {
+          asio::steady_timer t(soket.get_executor(), std::chrono::milliseconds(10));
+          co_await t.async_wait(asio::use_awaitable);
+        }
         if (y.once_bekle.count()) {
           asio::steady_timer t(soket.get_executor(), y.once_bekle);
           co_await t.async_wait(asio::use_awaitable);

@@ -1,6 +1,7 @@
 #pragma once
 // A real HTTP/1.1 server on 127.0.0.1 (a free port) for the tests: serves a folder, and any
 // path can be given a scripted answer (status, stalled or cut bodies, redirect chains).
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,8 @@ struct TestYaniti {
   std::chrono::milliseconds bekleme{0};
   // Waits before sending anything.
   std::chrono::milliseconds once_bekle{0};
+  // While it is set, the answer waits (looked at every 10 ms; other requests go on).
+  std::shared_ptr<const std::atomic<bool>> tut;
 };
 
 struct GelenIstek {

@@ -33,7 +33,7 @@ test('no catalog and no cache: the installed games are listed and play, open and
   assert.deepEqual(await s.anaDugme(), { yazi: 'Oyna', alt: '', pasif: false, ikinci: false });
   assert.deepEqual(await s.bilgiler(), [['Kurulu sürüm', '1.4.2']]);
   // Repair needs the server; the folder, the move and uninstalling do not.
-  assert.deepEqual(await s.menu(), { onar: 'pasif', klasor: 'açık', tasi: 'açık', ekle: 'gizli', site: 'pasif', kaldir: 'açık', ayrac: true });
+  assert.deepEqual(await s.menu(), { simdi: 'gizli', onar: 'pasif', klasor: 'açık', tasi: 'açık', ekle: 'gizli', site: 'pasif', kaldir: 'açık', ayrac: true });
   assert.equal(await s.page.evaluate(() => document.getElementById('ayarlar-ac').getClientRects().length > 0), true);
 
   await s.tikla('#ana-dugme');

@@ -112,5 +112,8 @@ export function yanitlar(sunucu) {
     kurulum_koku_ayarla: { deger: null },
     kabuk_klasor_sec: { deger: null },
     kabuk_perde: { deger: null },
+    simdi_indir: { deger: null },
+    otomatik_guncelleme_al: { deger: true },
+    otomatik_guncelleme_ayarla: { deger: false },
   };
 }

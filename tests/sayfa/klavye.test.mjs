@@ -84,12 +84,14 @@ test('the "…" menu: arrows, Home, End, Escape back to the button, Tab closes i
 test('dialogs keep focus inside while open and give it back on close', async () => {
   const s = await sayfaAc(ortam, { yanitlar: { ...kurulu(), hiz_siniri_al: { deger: null } } });
 
-  // Settings: × → Değiştir → speed field → Kaydet → log folder → × again, both ways round.
+  // Settings: × → Değiştir → speed field → Kaydet → automatic updates → log folder → × again,
+  // both ways round.
   await s.page.focus('#ayarlar-ac');
   assert.deepEqual(await tus(s, 'Enter'), ['#ayarlar-kapat', true]);
   const tur = [];
-  for (let i = 0; i < 5; i++) tur.push((await tus(s, 'Tab'))[0]);
-  assert.deepEqual(tur, ['#klasor-sec', '#hiz-siniri', '#hiz-kaydet', '#gunluk-ac', '#ayarlar-kapat']);
+  for (let i = 0; i < 6; i++) tur.push((await tus(s, 'Tab'))[0]);
+  assert.deepEqual(tur, ['#klasor-sec', '#hiz-siniri', '#hiz-kaydet', '#otomatik-guncelleme', '#gunluk-ac',
+    '#ayarlar-kapat']);
   assert.deepEqual(await tus(s, 'Shift+Tab'), ['#gunluk-ac', true]);
   // The page behind takes neither focus nor clicks.
   assert.equal(await s.page.evaluate(() => document.querySelector('.ana').inert && document.querySelector('.yan').inert), true);

@@ -12,6 +12,11 @@ Gorev<Sonuc<Json>> baslangic(Baglam& b, Json) {
   // records.
   auto bitir = [&] { yarim_tasimalari_bitir(b.durum); };
   co_await b.calisma.engelle(std::move(bitir));
+  // Jobs that waited in the queue of a launcher that was closed or killed wait here now.
+  if (b.is_ayarlari.kendiliginden_isler) {
+    auto devral = [&] { kuyrugu_devral(b); };
+    co_await b.calisma.engelle(std::move(devral));
+  }
   Json cevap = Json::object();
   cevap["platform"] = kPlatform;
   // The platform key names the builds the launcher installs; the system is where it runs.

@@ -48,6 +48,11 @@ const std::vector<Komut>& tablo() {
       {"hiz_siniri_ayarla", {{"sinir", ArgTuru::metin}}, AnaIsleyici{hiz_siniri_ayarla}},
       {"tasi", {kOyun, {"yol", ArgTuru::metin}}, ArkaIsleyici{tasi}},
       {"kurulum_ekle", {kOyun, {"yol", ArgTuru::metin}}, ArkaIsleyici{kurulum_ekle}},
+      {"simdi_indir", {kOyun}, AnaIsleyici{simdi_indir}},
+      {"otomatik_guncelleme_al", {}, ArkaIsleyici{otomatik_guncelleme_al}},
+      {"otomatik_guncelleme_ayarla",
+       {{"acik", ArgTuru::mantik}},
+       AnaIsleyici{otomatik_guncelleme_ayarla}},
   };
   return t;
 }

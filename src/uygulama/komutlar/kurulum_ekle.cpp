@@ -31,7 +31,8 @@ Gorev<Sonuc<Json>> kurulum_ekle(Baglam& b, Json arg) {
   if (auto engel = klasor_engeli(yol, oyun, kayitlar)) co_return Hata{*engel};
   // Recorded once the folder is found to hold the game; should the job then not start,
   // "Devam et" checks the same files later.
-  co_return co_await isi_baslat(b, oyun, true, fs::path(yol));
+  IsIstegi istek{.oyun = oyun, .onar = true, .benimsenen = fs::path(yol)};
+  co_return co_await isi_baslat(b, std::move(istek));
 }
 
 }  // namespace oskan
