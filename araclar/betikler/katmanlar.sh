@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # Bottom up. A folder's files are the ones directly in it.
-katmanlar=(src/temel src/sunucu src/kurulum src/uygulama src/uygulama/komutlar src/kabuk/gtk
-  araclar/yayinci araclar/surucu araclar/oyunlar/demo_oyunu araclar/oyunlar/ornek_oyun)
+katmanlar=(src/temel src/sunucu src/kurulum src/uygulama src/uygulama/komutlar src/kabuk/ortak
+  src/kabuk/gtk araclar/yayinci araclar/surucu araclar/oyunlar/demo_oyunu araclar/oyunlar/ornek_oyun)
 
 # The layer an include path names, by its first components.
 katman_of() {
@@ -18,6 +18,7 @@ katman_of() {
     kurulum/*) echo src/kurulum ;;
     uygulama/komutlar/*) echo src/uygulama/komutlar ;;
     uygulama/*) echo src/uygulama ;;
+    kabuk/ortak/*) echo src/kabuk/ortak ;;
     kabuk/gtk/*) echo src/kabuk/gtk ;;
     yayinci/*) echo araclar/yayinci ;;
     *) echo "" ;;  # beside the including file

@@ -44,7 +44,9 @@ std::optional<CozulmusAdres> adres_coz(std::string_view adres) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
   std::string metin(adres);
   bool hiyerarsik = adres.substr(s->size(), 3) == "://";
-  if (!hiyerarsik) return CozulmusAdres{*s, ""};
+  CozulmusAdres c;
+  c.sema = *s;
+  if (!hiyerarsik) return c;
   if (metin.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
   // Browsers read "\" as "/" in web addresses, so "https://a.com\@b.com/" goes to a.com;
   // libcurl would take "a.com\" for a user name and b.com for the host.
@@ -52,12 +54,17 @@ std::optional<CozulmusAdres> adres_coz(std::string_view adres) {
   if (curl_url_set(u.get(), CURLUPART_URL, metin.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
-  char* host = nullptr;
-  CozulmusAdres c{*s, ""};
-  if (curl_url_get(u.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-    c.ev = kucuk_harf(host);
-    curl_free(host);
-  }
+  // Each part as text of libcurl's, or none when the address has no such part.
+  auto parca = [&](CURLUPart p, unsigned bayraklar) -> std::optional<std::string> {
+    char* yazi = nullptr;
+    if (curl_url_get(u.get(), p, &yazi, bayraklar) != CURLUE_OK || !yazi) return std::nullopt;
+    std::string deger(yazi);
+    curl_free(yazi);
+    return deger;
+  };
+  c.ev = kucuk_harf(parca(CURLUPART_HOST, 0).value_or(""));
+  if (auto port = parca(CURLUPART_PORT, 0)) c.port = std::stoi(*port);
+  c.yol = parca(CURLUPART_PATH, CURLU_URLDECODE);
   return c;
 }
 

@@ -8,8 +8,10 @@
 namespace oskan {
 
 struct CozulmusAdres {
-  std::string sema;  // lower case
-  std::string ev;    // host, lower case; empty when the address has none
+  std::string sema;                // lower case
+  std::string ev;                  // host, lower case; empty when the address has none
+  std::optional<int> port;         // when the address names one
+  std::optional<std::string> yol;  // percent-decoded; none when it does not decode
 };
 
 // Parses an absolute URL; none when it does not parse.

@@ -55,7 +55,7 @@ void stili_yukle() {
 
 }  // namespace
 
-GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, Kopru& kopru) {
+GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, GtkKoprusu& kopru) {
   ana_is_parcacigi_sart();
   stili_yukle();
 

@@ -7,6 +7,6 @@
 namespace oskan::kabuk {
 
 // Builds and shows the window with the page loading; the bridge is attached to its web view.
-GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, Kopru& kopru);
+GtkWindow* ana_pencere_olustur(GtkApplication* uygulama, GtkKoprusu& kopru);
 
 }  // namespace oskan::kabuk

@@ -1,12 +1,11 @@
 #include "kabuk/gtk/gtk_kabugu.hpp"
 
-#include <future>
 #include <vector>
 
-#include "kabuk/gtk/acilis.hpp"
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/ana_pencere.hpp"
 #include "kabuk/gtk/oyun_penceresi.hpp"
+#include "kabuk/ortak/acilis.hpp"
 #include "temel/acici.hpp"
 #include "temel/klasorler.hpp"
 
@@ -29,7 +28,7 @@ void tarayicida_ac(const std::string& adres) {
 GtkKabugu::GtkKabugu(KabukKomutlari kendi_komutlari) : kendi_(std::move(kendi_komutlari)) {}
 
 void GtkKabugu::tabloyu_bagla(KomutTablosu& tablo) {
-  kopru_ = std::make_unique<Kopru>(*this, tablo, kendi_);
+  kopru_ = std::make_unique<GtkKoprusu>(*this, tablo, kendi_);
 }
 
 void GtkKabugu::ana_pencereyi_ac(GtkApplication* uygulama) {
@@ -66,21 +65,7 @@ void GtkKabugu::olay_gonder(const std::string& ad, const Json& yuk) {
 }
 
 Sonuc<void> GtkKabugu::sistem_ac(const std::string& hedef) {
-  if (!ana_is_parcaciginda_mi()) {
-    // A worker may wait for the outcome, as long as the main thread would.
-    auto vaat = std::make_shared<std::promise<Sonuc<void>>>();
-    auto sonuc = vaat->get_future();
-    auto s = sistem_acici_baslat(hedef, [vaat](Sonuc<void> r) { vaat->set_value(std::move(r)); });
-    if (!s) return s;
-    if (sonuc.wait_for(kAcilisSuresi) == std::future_status::ready) return sonuc.get();
-    return {};
-  }
-  // The main thread never waits: the page's call gets its answer when the opener's outcome
-  // is known.
-  auto acilis = Acilis::baslat(hedef);
-  if (!acilis) return std::move(acilis).hatayi_al();
-  if (kopru_) kopru_->cevabi_acilisa_bagla(std::move(*acilis));
-  return {};
+  return sistemde_ac(ana_dongu(), kopru_.get(), hedef);
 }
 
 std::optional<std::filesystem::path> GtkKabugu::onbellek_klasoru() {

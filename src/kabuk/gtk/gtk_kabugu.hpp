@@ -1,12 +1,11 @@
 #pragma once
 // The core's Kabuk on GTK and WebKitGTK: events to the page, the system opener, the cache
-// folder, the window registry and the notices of ended jobs. Its methods may be called from any thread; window work is
-// carried to the main thread and waited for.
+// folder, the window registry and the notices of ended jobs. Its methods may be called from any
+// thread; window work is carried to the main thread and waited for.
 #include <gtk/gtk.h>
 
 #include <memory>
 
-#include "kabuk/gtk/kabuk_komutlari.hpp"
 #include "kabuk/gtk/kopru.hpp"
 #include "kabuk/gtk/pencereler.hpp"
 
@@ -40,8 +39,8 @@ class GtkKabugu final : public Kabuk {
   void secim_eylemini_ekle();
 
   KabukKomutlari kendi_;
-  std::unique_ptr<Kopru> kopru_;
-  Pencereler pencereler_;           // main thread
+  std::unique_ptr<GtkKoprusu> kopru_;
+  Pencereler pencereler_;               // main thread
   GtkApplication* uygulama_ = nullptr;  // main thread
 };
 

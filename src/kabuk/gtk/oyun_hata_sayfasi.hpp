@@ -1,31 +1,16 @@
 #pragma once
-// The launcher's own page that a game window shows when the game's page cannot load: the
-// reason in Turkish, in the launcher's look, and "Tekrar dene", which loads the address again
-// (through the window's navigation guard like any other navigation). WebKit's own error page
-// is never shown.
+// The kinds of WebKitGTK's load errors for the game window's failure page (its texts and
+// template are the shared shell's).
 #include <glib.h>
 
 #include <optional>
-#include <string>
-#include <string_view>
+
+#include "kabuk/ortak/oyun_hata_sayfasi.hpp"
 
 namespace oskan::kabuk {
-
-enum class YuklemeHatasi {
-  bulunamadi,     // the host name does not resolve (offline, unknown host)
-  baglanilamadi,  // no connection to the host
-  guvenlik,       // the TLS connection could not be trusted
-  diger,
-};
 
 // What kind of failure a main-frame load error is; none for an error that is no failure to
 // show (the load was cancelled, stopped by the navigation guard, or taken over).
 std::optional<YuklemeHatasi> yukleme_hatasi_turu(const GError* hata);
-
-// The reason as the player reads it.
-std::string yukleme_hatasi_metni(YuklemeHatasi tur);
-
-// The page for `adres`; every text in it is escaped.
-std::string oyun_hata_sayfasi(std::string_view adres, YuklemeHatasi tur);
 
 }  // namespace oskan::kabuk

@@ -2,11 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
-
 #include "kabuk/gtk/ana_is.hpp"
 #include "kabuk/gtk/ek_kok.hpp"
 #include "kabuk/gtk/oyun_hata_sayfasi.hpp"
+#include "kabuk/gtk/varliklar.hpp"
 #include "kabuk/gtk/web_baglami.hpp"
 #include "uygulama/gezinme.hpp"
 
@@ -58,13 +57,9 @@ gboolean karar_ver(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDeci
 // the game.
 void hata_sayfasi_goster(WebKitWebView* gorunum, const char* adres, YuklemeHatasi tur) {
   std::string a = adres ? adres : "";
-  if (g_getenv("OSKAN_DENEME")) {
-    std::fprintf(stderr, "oyun sayfası yüklenemedi: %s — %s\n", a.c_str(),
-                 yukleme_hatasi_metni(tur).c_str());
-    std::fflush(stderr);
-  }
-  webkit_web_view_load_alternate_html(gorunum, oyun_hata_sayfasi(a, tur).c_str(), a.c_str(),
-                                      nullptr);
+  oyun_hata_sayfasi_bildir(a, tur);
+  std::string sayfa = oyun_hata_sayfasi(kabuk_metni("oyun-hatasi.html"), a, tur);
+  webkit_web_view_load_alternate_html(gorunum, sayfa.c_str(), a.c_str(), nullptr);
 }
 
 // How often the current load was started again after the network layer dropped it; cleared

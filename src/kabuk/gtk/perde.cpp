@@ -15,12 +15,7 @@ bool sinifi_var(GtkWidget* w, const char* sinif) {
 // The button row is an overlay child of the main window ("oskan-dugmeler").
 void dugmeleri_ayarla(GtkWidget* w, gpointer acik) {
   if (sinifi_var(w, "oskan-dugmeler")) {
-    GtkStyleContext* stil = gtk_widget_get_style_context(w);
-    if (acik) {
-      gtk_style_context_add_class(stil, "perde-altinda");
-    } else {
-      gtk_style_context_remove_class(stil, "perde-altinda");
-    }
+    gtk_widget_set_opacity(w, acik ? kPerdeAltindaSaydamlik : 1.0);
     gtk_widget_set_sensitive(w, !acik);
     return;
   }
@@ -29,20 +24,15 @@ void dugmeleri_ayarla(GtkWidget* w, gpointer acik) {
 
 }  // namespace
 
-void perde_bildir(Kabuk&, const Json& argumanlar, CevapIsleyici yanit) {
+void perde_dugmeleri(bool acik) {
   ana_is_parcacigi_sart();
-  auto a = argumanlar.is_object() ? argumanlar.find("acik") : argumanlar.end();
-  if (a == argumanlar.end() || !a->is_boolean()) {
-    return yanit(Cevap::reddet(std::string("command ") + kPerdeKomutu + ": argument 'acik' must be a boolean"));
-  }
-  gpointer acik = a->get<bool>() ? GINT_TO_POINTER(1) : nullptr;
+  gpointer a = acik ? GINT_TO_POINTER(1) : nullptr;
   if (auto* uygulama = g_application_get_default(); uygulama && GTK_IS_APPLICATION(uygulama)) {
     for (GList* p = gtk_application_get_windows(GTK_APPLICATION(uygulama)); p; p = p->next) {
       GtkWidget* pencere = GTK_WIDGET(p->data);
-      if (sinifi_var(pencere, "oskan-ana")) dugmeleri_ayarla(pencere, acik);
+      if (sinifi_var(pencere, "oskan-ana")) dugmeleri_ayarla(pencere, a);
     }
   }
-  yanit(Cevap::basari(nullptr));
 }
 
 }  // namespace oskan::kabuk

@@ -58,8 +58,8 @@ int calistir(int argc, char** argv, KabukKomutlari ek_komutlar) {
   //    registers below), the system opener (GtkKabugu::sistem_ac) and the folder picker.
   GtkApplication* uygulama = gtk_application_new(kPaketKimligi, G_APPLICATION_HANDLES_COMMAND_LINE);
   KabukKomutlari komutlar = std::move(ek_komutlar);
-  komutlar.insert_or_assign(kKlasorSecKomutu, klasor_sec);
-  komutlar.insert_or_assign(kPerdeKomutu, perde_bildir);
+  komutlar.insert_or_assign(kKlasorSecKomutu, klasor_secici_komutu(klasor_secici_goster));
+  komutlar.insert_or_assign(kPerdeKomutu, perde_komutu(perde_dugmeleri));
   GtkKabugu kabuk(std::move(komutlar));
   g_signal_connect(uygulama, "command-line", G_CALLBACK(komut_satiri), &kabuk);
 

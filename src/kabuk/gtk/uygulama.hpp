@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's window process from start to the running main loop.
-#include "kabuk/gtk/kabuk_komutlari.hpp"
+#include "kabuk/ortak/kabuk_komutlari.hpp"
 
 namespace oskan::kabuk {
 

@@ -17,8 +17,6 @@ GBytes* bul(GResource* paket, const std::string& yol) {
 }  // namespace
 
 GBytes* sayfa_dosyasi(std::string_view yol) {
-  // Only plain names: a bundle holds no "." or ".." entries and no empty segments.
-  if (yol.empty() || yol.front() == '/') return nullptr;
   return bul(oskan_sayfa_get_resource(), "/oskan/sayfa/" + std::string(yol));
 }
 
@@ -26,6 +24,13 @@ GBytes* kabuk_dosyasi(std::string_view ad) {
   GBytes* b = bul(oskan_kabuk_get_resource(), "/oskan/kabuk/" + std::string(ad));
   if (!b) g_error("kabuk dosyası yok: %.*s", static_cast<int>(ad.size()), ad.data());
   return b;
+}
+
+std::string kabuk_metni(std::string_view ad) {
+  GBytes* b = kabuk_dosyasi(ad);
+  std::string metin(static_cast<const char*>(g_bytes_get_data(b, nullptr)), g_bytes_get_size(b));
+  g_bytes_unref(b);
+  return metin;
 }
 
 }  // namespace oskan::kabuk

@@ -1,5 +1,6 @@
 #pragma once
-// Commands the shell answers itself, beside the launcher's command table (the folder picker).
+// Commands the shell answers itself, beside the launcher's command table (the folder picker, the
+// dimming of the window buttons).
 #include <functional>
 #include <map>
 #include <string>

@@ -1,22 +1,15 @@
-#include "kabuk/gtk/guvenlik_politikasi.hpp"
-
-#include <glib.h>
+#include "kabuk/ortak/guvenlik_politikasi.hpp"
 
 #include "sunucu/adres.hpp"
+#include "uygulama/gezinme.hpp"
 
 namespace oskan::kabuk {
 
 std::string https_kokeni(std::string_view adres) {
-  std::string metin(adres);
-  GUri* uri = g_uri_parse(metin.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!uri) return {};
-  std::string koken;
-  if (const char* host = g_uri_get_host(uri); host && *host) {
-    koken = "https://" + std::string(host);
-    int port = g_uri_get_port(uri);
-    if (port > 0 && port != 443) koken += ":" + std::to_string(port);
-  }
-  g_uri_unref(uri);
+  auto c = adres_coz(adres);
+  if (!c || c->ev.empty()) return {};
+  std::string koken = "https://" + c->ev;
+  if (c->port && *c->port > 0 && *c->port != 443) koken += ":" + std::to_string(*c->port);
   return koken;
 }
 
@@ -33,7 +26,7 @@ std::string icerik_guvenlik_politikasi() {
   }
   resim += " http://127.0.0.1:8787 https://127.0.0.1:8787";
 
-  // connect-src 'none': the bridge travels over WebKit's script message handlers
+  // connect-src 'none': the bridge travels over the web view's script message handlers
   // (window.webkit.messageHandlers), which are no fetch, XHR or socket and need no source
   // here; the page itself fetches nothing.
   return "default-src 'self'; img-src " + resim +
