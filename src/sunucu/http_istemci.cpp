@@ -212,9 +212,10 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_TIMEOUT_MS, static_cast<long>(ayarlar.istek_zaman_asimi.count()));
     curl_easy_setopt(k, CURLOPT_MAXAGE_CONN, static_cast<long>(ayarlar.bosta_kalma.count()));
     curl_easy_setopt(k, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
-    // Requests made together wait for the first connection to learn whether it multiplexes,
-    // rather than each opening its own.
-    curl_easy_setopt(k, CURLOPT_PIPEWAIT, 1L);
+    // Over HTTPS, requests made together wait for the first connection's handshake to tell
+    // whether it multiplexes, rather than each opening its own. Plain http learns that only
+    // from a response, so there a stalled response would hold the others back: no waiting.
+    if (guvenli_mi(i)) curl_easy_setopt(k, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(k, CURLOPT_ERRORBUFFER, i.hata_tamponu);
     // Bodies of a MiB and more: fewer, larger reads from the socket and fewer callbacks.
     curl_easy_setopt(k, CURLOPT_BUFFERSIZE, 256L * 1024);
@@ -235,11 +236,16 @@ struct HttpIstemci::Ic {
 
   // Proxies from HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, in either case (libcurl
   // alone ignores the upper-case HTTP_PROXY).
-  static void vekil_ayarla(Istek& i) {
+  static bool guvenli_mi(const Istek& i) {
     char* sema = nullptr;
     curl_url_get(i.cozulmus, CURLUPART_SCHEME, &sema, 0);  // lower case
     bool guvenli = sema && std::string_view(sema) == "https";
     curl_free(sema);
+    return guvenli;
+  }
+
+  static void vekil_ayarla(Istek& i) {
+    const bool guvenli = guvenli_mi(i);
     const char* vekil =
         guvenli ? ortam("https_proxy", "HTTPS_PROXY") : ortam("http_proxy", "HTTP_PROXY");
     if (!vekil) vekil = ortam("all_proxy", "ALL_PROXY");
