@@ -52,7 +52,7 @@ Gorev<Sonuc<SunucuSurumu>> sunucu_surumu_al(Baglam& b, const std::string& oyun) 
   }
   gunluk::bilgi("manifest", yol + " yüklendi: " + std::to_string(manifest->dosyalar.size()) +
                                 " dosya, " + std::to_string(manifest->boyut) + " bayt, " +
-                                std::to_string(manifest->indirme) + " bayt indirilecek");
+                                std::to_string(manifest->indirme) + " bayt sıkıştırılmış");
   co_return SunucuSurumu{o, std::move(manifest).deger()};
 }
 
