@@ -5,6 +5,8 @@
 #   araclar/betikler/denetimli_test.sh clang   clang with libc++, the toolchain of macOS, warnings as
 #                                     errors, and ThreadSanitizer; every native test but the
 #                                     publisher's (build-clang)
+# A second argument does one half: "derle" only builds, "sina" only runs the tests of a folder
+# already built (./test.sh builds one while the ordinary tests run).
 # A sanitizer's report stops the program that made it and so fails its test. The window tests
 # stay with the ordinary build: WebKit's own processes and GTK's loaders are not built with the
 # sanitizers, and the window is not part of the core that the macOS port shares. ccache is used
@@ -12,7 +14,12 @@
 set -euo pipefail
 
 kok=$(cd "$(dirname "$0")/../.." && pwd)
-tur=${1:?"kullanım: $0 adres|clang"}
+tur=${1:?"kullanım: $0 adres|clang [derle|sina]"}
+yarim=${2:-}
+case "$yarim" in
+  "" | derle | sina) ;;
+  *) echo "bilinmeyen adım: $yarim (derle ya da sina)" >&2; exit 2 ;;
+esac
 ayar=(-G Ninja -DOSKAN_KABUK=OFF
   # Line tables are enough for a report's stack; full debug information doubles the build.
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS_INIT="-O1 -g1")
@@ -36,10 +43,13 @@ case "$tur" in
 esac
 command -v ccache >/dev/null && ayar+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-cmake -S "$kok" -B "$klasor" "${ayar[@]}" >/dev/null
-bas=$SECONDS
-cmake --build "$klasor"
-echo "== $tur derlemesi: $((SECONDS - bas)) s"
+if [[ "$yarim" != sina ]]; then
+  cmake -S "$kok" -B "$klasor" "${ayar[@]}" >/dev/null
+  bas=$SECONDS
+  cmake --build "$klasor"
+  echo "== $tur derlemesi: $((SECONDS - bas)) s"
+fi
+[[ "$yarim" == derle ]] && exit 0
 
 # Suppressions, for third-party code only, each with its reason, in tests/denetleyici/.
 bastir() { [[ -f $kok/tests/denetleyici/$1 ]] && echo ":suppressions=$kok/tests/denetleyici/$1"; true; }
