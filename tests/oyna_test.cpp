@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <set>
 #include <thread>
 
 #include "ortak/komut_ortami.hpp"
@@ -135,6 +136,12 @@ TEST_F(OynaTest, ProgramAyriSurecOlarakBaslar) {
   EXPECT_EQ(b->satirlar["cikti"], std::vector<std::string>{kendi_ciktimiz()}) << "our stdout";
   EXPECT_EQ(b->satirlar["maske"], std::vector<std::string>{kBosMaske});
   ASSERT_EQ(::kill(b->pid, 0), 0) << "still running";
+  // Nothing the launcher holds open (its log, its sockets, its pipes) reaches the game.
+  std::set<std::string> acik;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(b->pid) + "/fd")) {
+    acik.insert(e.path().filename().string() + " " + fs::read_symlink(e.path()).string());
+  }
+  EXPECT_EQ(acik, (std::set<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
 
   // While it runs the game is being played: the records say since when, and the watcher
   // tells the page; both forget it once the process has ended.
@@ -240,9 +247,11 @@ TEST_F(OynaTest, OynamaSuresiSayilir) {
 
 TEST_F(OynaTest, BaslaticidanUzunSurenOyunSayilir) {
   kur("fernquarry", "bin/fernquarry");
-  // Started by the driver, which ends at once: nobody watches the game.
+  // Started by the driver, which ends at once: nobody watches the game. It runs long enough
+  // for a second driver to start and look, which takes seconds under a sanitizer.
   const int64_t once = simdi();
-  auto s = surucu({"oyna", R"({"oyun":"fernquarry"})"}, {{"OSKAN_UYU", "3"}});
+  auto s = surucu({"oyna", R"({"oyun":"fernquarry"})"},
+                  {{"OSKAN_UYU", kDenetleyiciAltinda ? "8" : "3"}});
   ASSERT_EQ(s.cikis, 0) << s.hata;
   auto b = baslama_bekle();
   ASSERT_TRUE(b);
@@ -255,7 +264,7 @@ TEST_F(OynaTest, BaslaticidanUzunSurenOyunSayilir) {
   ASSERT_TRUE(fs::exists(proc / "exe")) << "the game still ran at the sighting";
   // It ends while no launcher runs; the next start, well after, counts up to the sighting,
   // not up to the moment it looks.
-  for (int i = 0; i < 100 && fs::exists(proc / "cwd"); ++i) std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 150 && fs::exists(proc / "cwd"); ++i) std::this_thread::sleep_for(100ms);
   while (simdi() < once + kAcilisPayiMs + 1'000) std::this_thread::sleep_for(100ms);
   auto son = surucu({"kurulumlar_al"});
   ASSERT_EQ(son.cikis, 0) << son.hata;

@@ -56,7 +56,19 @@ Sonuc<pid_t> surec_olustur(const SurecTanimi& tanim) {
   sigfillset(&hepsi);
   posix_spawnattr_setsigmask(&ayar.nitelik, &bos);
   posix_spawnattr_setsigdefault(&ayar.nitelik, &hepsi);
-  posix_spawnattr_setflags(&ayar.nitelik, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short bayraklar = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  // The child gets the three standard streams and nothing else the launcher holds open (its
+  // log, its connections to the server, the runtime's own pipes): a game can neither write
+  // into them nor keep a pipe open that a caller reads to its end.
+#ifdef __APPLE__
+  bayraklar |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addinherit_np(&ayar.eylem, fd);
+#else
+  if (int h = posix_spawn_file_actions_addclosefrom_np(&ayar.eylem, 3); h != 0) {
+    return Hata{os_hatasi(h)};
+  }
+#endif
+  posix_spawnattr_setflags(&ayar.nitelik, bayraklar);
   if (tanim.klasor) {
     int h = posix_spawn_file_actions_addchdir_np(&ayar.eylem, tanim.klasor->c_str());
     if (h != 0) return Hata{os_hatasi(h)};
