@@ -1,5 +1,8 @@
 // kur: checks an install, update or repair request, records the install folder and starts
 // the job, which reports through the event "is" until it ends.
+#include <memory>
+#include <optional>
+
 #include "kurulum/denetim.hpp"
 #include "kurulum/indirme.hpp"
 #include "kurulum/uygulama.hpp"
@@ -275,9 +278,11 @@ Gorev<Sonuc<void>> hazirla_baslat(Baglam& b, const IsIstegi& istek, IptalBayragi
 
 // One look at the queue for a waiting job.
 struct SiraBakisi {
-  bool cikarildi = false;                                  // its entry was taken out
-  std::optional<DosyaKilidi> indirme_yeri = std::nullopt;  // its turn: the slot is its
-  size_t sira = 1;                                         // otherwise its place in line
+  bool cikarildi = false;  // its entry was taken out
+  // Its turn: the slot is its. (A pointer: GCC's sanitizer build takes an empty optional's
+  // move for a read of the lock it does not hold.)
+  std::unique_ptr<DosyaKilidi> indirme_yeri = nullptr;
+  size_t sira = 1;  // otherwise its place in line
 };
 
 Sonuc<SiraBakisi> siraya_bak(Durum& durum, const IsIstegi& istek) {
@@ -291,7 +296,7 @@ Sonuc<SiraBakisi> siraya_bak(Durum& durum, const IsIstegi& istek) {
   if (yer.onde == 0) {
     auto slot = indirme_yerini_al();
     if (!slot) return std::move(slot).hatayi_al();
-    if (*slot) return SiraBakisi{.indirme_yeri = std::move(*slot)};
+    if (*slot) return SiraBakisi{.indirme_yeri = std::make_unique<DosyaKilidi>(std::move(**slot))};
   }
   return SiraBakisi{.sira = std::max<size_t>(1, yer.onde)};
 }
@@ -316,7 +321,7 @@ Gorev<void> sirada_bekle(Baglam b, IsIstegi istek, IptalBayragi iptal, IsKilidi 
       break;
     }
     if (bakis->indirme_yeri) {
-      indirme_yeri = std::move(bakis->indirme_yeri);
+      indirme_yeri = std::move(*bakis->indirme_yeri);
       break;
     }
     const auto simdi = std::chrono::steady_clock::now();
@@ -352,7 +357,8 @@ Gorev<Sonuc<Json>> isi_baslat(Baglam& b, IsIstegi istek) {
   auto bak = [&] { return siraya_bak(b.durum, istek); };
   auto bakis = co_await b.calisma.engelle(std::move(bak));
   if (bakis && bakis->indirme_yeri) {
-    auto s = co_await hazirla_baslat(b, istek, iptal, kilit, bakis->indirme_yeri);
+    std::optional<DosyaKilidi> indirme_yeri(std::move(*bakis->indirme_yeri));
+    auto s = co_await hazirla_baslat(b, istek, iptal, kilit, indirme_yeri);
     if (s) co_return Json(nullptr);
     (void)kuyruktan_cik(b.durum, istek.oyun);
     b.durum.is_sil(istek.oyun);
