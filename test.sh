@@ -32,8 +32,7 @@ rm -f build/adres-derleme.durum
 setsid bash -c 'nice -n 19 araclar/betikler/denetimli_test.sh adres derle >build/adres-derleme.log 2>&1
   echo $? >build/adres-derleme.durum' &
 arka=$!
-# Three at once on two cores: many tests spend their time waiting (servers, windows, timers).
-adim "ctest" ctest --test-dir build --output-on-failure -j3
+adim "ctest" ctest --test-dir build --output-on-failure -j2
 if [[ -x tests/sayfa/calistir.sh ]]; then
   adim "sayfa testleri" tests/sayfa/calistir.sh
 fi

@@ -136,9 +136,15 @@ TEST_F(OynaTest, ProgramAyriSurecOlarakBaslar) {
   EXPECT_EQ(b->satirlar["cikti"], std::vector<std::string>{kendi_ciktimiz()}) << "our stdout";
   EXPECT_EQ(b->satirlar["maske"], std::vector<std::string>{kBosMaske});
   ASSERT_EQ(::kill(b->pid, 0), 0) << "still running";
-  // Nothing the launcher holds open (its log, its sockets, its pipes) reaches the game.
+  // Nothing the launcher holds open (its log, its sockets, its pipes) reaches the game. Looked
+  // at once the script has become its sleep, with its own streams let go.
+  const fs::path surec = "/proc/" + std::to_string(b->pid);
+  for (int i = 0; i < 500 && oku(surec / "comm") != "sleep\n"; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(oku(surec / "comm"), "sleep\n");
   std::set<std::string> acik;
-  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(b->pid) + "/fd")) {
+  for (const auto& e : fs::directory_iterator(surec / "fd")) {
     acik.insert(e.path().filename().string() + " " + fs::read_symlink(e.path()).string());
   }
   EXPECT_EQ(acik, (std::set<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
