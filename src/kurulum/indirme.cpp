@@ -420,7 +420,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     }
   };
 
-  constexpr uint64_t kTutulanBayt = 48 << 20;
+  // Enough bytes to ride out a write that blocks for a while, little beside the memory goal;
+  // open files enough to keep the disk pool's flushes in flight while later files are written.
+  constexpr uint64_t kTutulanBayt = 32 << 20;
   constexpr size_t kAcikDosya = 16;
   auto durum = std::make_shared<YazmaDurumu>(yurutucu);
   auto bekle = [&]() -> Gorev<void> {
