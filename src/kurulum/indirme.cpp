@@ -476,13 +476,13 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     ++verilen[oge.dosya];
   }
 
-  const bool tamam = !kendi_hatasi && !durum->hata;
-  if (!tamam) {
+  if (kendi_hatasi || durum->hata) {
     for (auto& u : bekleyen) u.iptal->emit(asio::cancellation_type::all);
     bekleyen.clear();
     for (size_t i = 0; i < kuyruklar.size(); ++i) {
-      if (kuyruklar[i] && verilen[i] < kalan[i])
+      if (kuyruklar[i] && verilen[i] < kalan[i]) {
         kuyruklar[i]->try_send(asio::error_code{}, nullptr);
+      }
     }
   }
   // Every writer is awaited before the stage returns: they work on its files. Their results
@@ -496,12 +496,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     if (sonuc && !s && i <= hatali_dosya) sonuc = std::move(s);
   }
   if (sonuc && kendi_hatasi) sonuc = std::move(*kendi_hatasi);
-  if (!sonuc) {
-    if (is->iptal_edildi()) co_return Hata{kIptalIsareti};
-    co_return sonuc;
-  }
+  // A cancelled job ends as cancelled, whatever else went wrong meanwhile.
   if (is->iptal_edildi()) co_return Hata{kIptalIsareti};
-  co_return Sonuc<void>{};
+  co_return sonuc;
 }
 
 }  // namespace oskan

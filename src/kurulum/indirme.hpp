@@ -1,7 +1,8 @@
 #pragma once
 // The download stage: assembles every file of the download list in the staging folder,
-// resuming what an earlier job left there, six chunks at a time, written strictly in order,
-// and checks every finished file against its SHA-256.
+// resuming what an earlier job left there, six chunks at a time, each file's chunks written
+// strictly in order and several files at once, and checks every finished file against its
+// SHA-256.
 #include <memory>
 #include <vector>
 
