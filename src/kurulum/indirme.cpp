@@ -421,9 +421,10 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   };
 
   // Enough bytes to ride out a write that blocks for a while, little beside the memory goal;
-  // open files enough to keep the disk pool's flushes in flight while later files are written.
+  // open files enough to keep the disk pool's flushes in flight while later files are written
+  // (on a journalling file system, many flushes at once share its commits).
   constexpr uint64_t kTutulanBayt = 32 << 20;
-  constexpr size_t kAcikDosya = 16;
+  constexpr size_t kAcikDosya = 64;
   auto durum = std::make_shared<YazmaDurumu>(yurutucu);
   auto bekle = [&]() -> Gorev<void> {
     co_await durum->uyandirma.async_receive(asio::use_awaitable);

@@ -6,9 +6,10 @@
 namespace oskan {
 
 namespace {
-// Flushes from several threads at once let the file system commit them together and keep the
-// disk's queue full; the download stage has up to sixteen files open for them.
-constexpr unsigned kDiskIsParcacigi = 8;
+// Flushes from many threads at once let the file system commit them together and keep the
+// disk's queue full; the threads mostly wait, and the download stage keeps up to 64 finished
+// or growing files open for them.
+constexpr unsigned kDiskIsParcacigi = 32;
 
 unsigned varsayilan(unsigned istenen, unsigned en_az) {
   if (istenen) return istenen;
