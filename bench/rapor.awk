@@ -12,9 +12,16 @@ function mb(x) { return x / 1e6 }
 function var(k) { return (k in d) && d[k] != "" }
 function oran(ad, biz, es) { printf "  %-44s %6.2f\n", ad, biz / es }
 function satir(etiket, ad, bayt) {
-  printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s %6s %6s\n", etiket, d["sure." ad],
-    mb(bayt) / d["sure." ad], d["cpu." ad], mb(d["getirilen." ad]), d["bellek." ad], d["yuk." ad],
-    d["surum." ad], d["baglanti_sayisi." ad]
+  printf "  %-26s %8.2f %9.0f %8.2f %8.2f %10.1f %8.1f %6s %6s %6s\n", etiket, d["sure." ad],
+    mb(bayt) / d["sure." ad], d["cpu." ad], d["sunucu_cpu." ad], mb(d["getirilen." ad]), d["bellek." ad],
+    d["yuk." ad], d["surum." ad], d["baglanti_sayisi." ad]
+}
+# One line of TLS's share: what the HTTPS run of AD_S cost beyond the plain http run AD_H, in
+# the client's CPU, nginx's CPU and wall time.
+function tls_satiri(etiket, ad_s, ad_h) {
+  printf "  %-34s %+12.2f %+12.2f %+10.2f %+8.0f%%\n", etiket, d["cpu." ad_s] - d["cpu." ad_h],
+    d["sunucu_cpu." ad_s] - d["sunucu_cpu." ad_h], d["sure." ad_s] - d["sure." ad_h],
+    100 * (d["sure." ad_s] / d["sure." ad_h] - 1)
 }
 function hedef(metin, tamam, ayrinti) {
   printf "  %-52s %-8s %s\n", metin, (tamam ? "met" : "NOT met"), ayrinti
@@ -72,7 +79,7 @@ END {
     d["sicak_agac"], d["sicak_tohum"], d["sicak_onarim"]
   printf "Fresh installs and repair: fastest of %d runs each; update and naive pipeline: one run\n\n", d["tekrar"]
 
-  printf "  %-26s %8s %9s %8s %10s %8s %6s %6s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load", "HTTP", "conns"
+  printf "  %-26s %8s %9s %8s %8s %10s %8s %6s %6s %6s\n", "run", "wall s", "MB/s", "cpu s", "srv cpu", "fetched MB", "RSS MiB", "load", "HTTP", "conns"
   print "  fresh install"
   satir("oskan kur", "oskan_taze", b1)
   if (var("sure.oskan_taze_http")) satir("oskan kur, plain http", "oskan_taze_http", b1)
@@ -123,6 +130,20 @@ END {
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
   print ""
 
+  # TLS's least cost here: the client's and the server's extra CPU of curl's own fetch of the
+  # same chunks, spread over both cores, against the plain http install's wall time.
+  if (var("sure.curl_https") && var("sure.oskan_taze_http")) {
+    tls_en_az = (d["cpu.curl_https"] - d["cpu.curl_http"] + d["sunucu_cpu.curl_https"] - d["sunucu_cpu.curl_http"]) / c
+    if (tls_en_az < 0) tls_en_az = 0
+    print "  TLS's share: HTTPS against plain http over the same chunks (client and nginx on the same cores)"
+    printf "  %-34s %12s %12s %10s %9s\n", "", "client cpu s", "nginx cpu s", "wall s", "wall"
+    tls_satiri("curl, every chunk, six at once", "curl_https", "curl_http")
+    tls_satiri("oskan kur, fresh install", "oskan_taze", "oskan_taze_http")
+    printf "  TLS's least cost on these %d cores: curl's extra CPU and nginx's, spread over them: %.2f s = %.0f%% of\n", c, tls_en_az, 100 * tls_en_az / d["sure.oskan_taze_http"]
+    printf "  the plain http install (%.2f s)\n", d["sure.oskan_taze_http"]
+    print ""
+  }
+
   if (d["baglanti"]) {
     hiz = d["mbit"] * 1e6 / 8
     printf "  simulated link: %s ms round trip, %s Mbit/s each way (%.1f MB/s)\n", d["rtt_ms"], d["mbit"], mb(hiz)
@@ -156,8 +177,9 @@ END {
   if (var("sure.oskan_taze_http")) {
     s_h = d["sure.oskan_taze_http"]
     hedef("fresh install over HTTPS within 10% of plain http", s_ot <= 1.1 * s_h,
-      sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s))", s_ot, s_h, 100 * (s_ot / s_h - 1),
-        d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"]))
+      sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s)%s)", s_ot, s_h, 100 * (s_ot / s_h - 1),
+        d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"],
+        (tls_en_az == "" ? "" : sprintf("; TLS's least cost here %+.0f%%", 100 * tls_en_az / s_h))))
   }
   # Plain http: the run over it (in HTTPS mode the comparison run, else the fresh install).
   ad_h = var("sure.oskan_taze_http") ? "oskan_taze_http" : (d["protokol"] == "http" ? "oskan_taze" : "")
