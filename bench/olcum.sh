@@ -111,6 +111,41 @@ yeniler() { awk 'NR == FNR {var[$1] = 1; next} !($1 in var)' "$1" "$2"; }
 # ozet LISTE: "COUNT SIZE-SUM AVERAGE" of a chunk list.
 ozet() { awk '{n++; z += $2} END {printf "%d %d %.0f\n", n, z, n ? z / n : 0}' "$1"; }
 
+# parca_sirasi MANIFEST: "HASH COMPRESSED-SIZE" of the manifest's chunks in the order the engine
+# consumes them (file after file, each file's chunks in order), each chunk at its first place.
+parca_sirasi() { jq -r '.dosyalar[].parcalar[] | "\(.h) \(.z)"' "$1" | awk '!gorulen[$1]++'; }
+
+# sira_siniri LISTE RTT-S BAYT/S: the least time the chunks of LISTE, in its order, take through
+# the link when requests follow the engine's rule: at most six tasks running or holding a result
+# not yet used, results used strictly in order (consuming costs nothing here). Each response
+# arrives a round trip after its request, and the responses arriving together share the link's
+# rate evenly. Small chunks behind a large one wait for it with their results in hand, and
+# responses that overlap slow each other: both are costs the six-request bound leaves out.
+sira_siniri() {
+  awk -v rtt="$2" -v hiz="$3" '{z[n++] = $2}
+    END {
+      t = 0; verilen = 0; tuketilen = 0
+      while (tuketilen < n) {
+        while (verilen - tuketilen < 6 && verilen < n) { varis[verilen] = t + rtt; durum[verilen++] = 1 }
+        k = 0
+        for (i = tuketilen; i < verilen; i++) if (durum[i] == 2) k++
+        sonraki = -1
+        for (i = tuketilen; i < verilen; i++) {
+          if (durum[i] == 1) a = varis[i]; else if (durum[i] == 2) a = t + kalan[i] * k / hiz; else continue
+          if (sonraki < 0 || a < sonraki) sonraki = a
+        }
+        for (i = tuketilen; i < verilen; i++) if (durum[i] == 2) kalan[i] -= (sonraki - t) * hiz / k
+        t = sonraki
+        for (i = tuketilen; i < verilen; i++) {
+          if (durum[i] == 1 && varis[i] <= t + 1e-9) { durum[i] = 2; kalan[i] = z[i] }
+          if (durum[i] == 2 && kalan[i] <= 1e-3) durum[i] = 3
+        }
+        while (tuketilen < n && durum[tuketilen] == 3) tuketilen++
+      }
+      printf "%.3f\n", t
+    }' "$1"
+}
+
 # sinir LISTE RTT-S BAYT/S: the fastest a link allows fetching the chunks of LISTE, one
 # request each, six in flight: each request costs a round trip plus its transfer, and all of
 # them together no less than their bytes at the link's rate.

@@ -60,10 +60,11 @@ function ilk_toplam_hedefi(   ad, adlar, etiket, i, n, ilk, fark, sayi, tamam, m
 
 # One link run: wall time, bytes fetched, rate against the link's, and against the bound
 # that six requests in flight allow.
-function baglanti_satiri(etiket, ad, hiz,   s, g) {
+function baglanti_satiri(etiket, ad, hiz,   s, g, sira) {
   s = d["sure." ad]; g = d["getirilen." ad]
-  printf "  %-24s %8.2f %10.1f %8.1f %7.0f%% %8.2f %7.0f%% %8.1f\n", etiket, s, mb(g), mb(g) / s,
-    100 * g / s / hiz, d["sinir." ad], 100 * d["sinir." ad] / s, d["bellek." ad]
+  sira = var("sira." ad) ? sprintf("%8.2f %7.0f%%", d["sira." ad], 100 * d["sira." ad] / s) : sprintf("%8s %8s", "-", "-")
+  printf "  %-24s %8.2f %10.1f %8.1f %7.0f%% %8.2f %7.0f%% %s %8.1f\n", etiket, s, mb(g), mb(g) / s,
+    100 * g / s / hiz, d["sinir." ad], 100 * d["sinir." ad] / s, sira, d["bellek." ad]
 }
 
 END {
@@ -147,13 +148,15 @@ END {
   if (d["baglanti"]) {
     hiz = d["mbit"] * 1e6 / 8
     printf "  simulated link: %s ms round trip, %s Mbit/s each way (%.1f MB/s)\n", d["rtt_ms"], d["mbit"], mb(hiz)
-    printf "  %-24s %8s %10s %8s %8s %8s %8s %8s\n", "run", "wall s", "fetched MB", "MB/s", "of link", "bound s", "of bound", "RSS MiB"
+    printf "  %-24s %8s %10s %8s %8s %8s %8s %8s %8s %8s\n", "run", "wall s", "fetched MB", "MB/s", "of link", "bound s", "of bound", "rule s", "of rule", "RSS MiB"
     baglanti_satiri("fresh install, oskan", "b_oskan_taze", hiz)
     baglanti_satiri("fresh install, casync", "b_casync_taze", hiz)
     baglanti_satiri("update, oskan", "b_oskan_guncelleme", hiz)
     baglanti_satiri("update, casync --seed", "b_casync_guncelleme", hiz)
     print "  (bound: every chunk one request costing a round trip plus its transfer, six in flight,"
-    print "  and never less than all the bytes at the link's rate)"
+    print "  and never less than all the bytes at the link's rate; rule: the least time of the same"
+    print "  chunks in the engine's order when six tasks hold their results until used in order and"
+    print "  responses arriving together share the link, computed; start-up and writing cost nothing in both)"
     print ""
     print "  publisher's chunk settings, through the link"
     printf "  %-30s %7s %12s %11s %10s %10s\n", "setting", "chunks", "avg z MB", "update MB", "fresh s", "update s"
@@ -198,10 +201,12 @@ END {
     g = d["getirilen.b_oskan_taze"]; s = d["sure.b_oskan_taze"]
     # The bound's own share of the link: six requests in flight cap what any run can reach.
     hedef("link: fresh install >= 90% of the six-request bound", d["sinir.b_oskan_taze"] >= 0.9 * s,
-      sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate)",
-        s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz))
+      sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate; the rule alone allows %.0f%%: %.2f s)",
+        s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz,
+        100 * d["sinir.b_oskan_taze"] / d["sira.b_oskan_taze"], d["sira.b_oskan_taze"]))
     hedef("link: fresh install >= 2.5x as fast as casync", d["sure.b_casync_taze"] / s >= 2.5,
-      sprintf("(%.2fx)", d["sure.b_casync_taze"] / s))
+      sprintf("(%.2fx; the rule alone allows %.2fx)", d["sure.b_casync_taze"] / s,
+        d["sure.b_casync_taze"] / d["sira.b_oskan_taze"]))
     hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
       sprintf("(%.1f vs %.1f MB)", mb(d["getirilen.b_oskan_guncelleme"]), mb(d["getirilen.b_casync_guncelleme"])))
   }
