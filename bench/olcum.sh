@@ -116,33 +116,23 @@ ozet() { awk '{n++; z += $2} END {printf "%d %d %.0f\n", n, z, n ? z / n : 0}' "
 parca_sirasi() { jq -r '.dosyalar[].parcalar[] | "\(.h) \(.z)"' "$1" | awk '!gorulen[$1]++'; }
 
 # sira_siniri LISTE RTT-S BAYT/S: the least time the chunks of LISTE, in its order, take through
-# the link when requests follow the engine's rule: at most six tasks running or holding a result
-# not yet used, results used strictly in order (consuming costs nothing here). Each response
-# arrives a round trip after its request, and the responses arriving together share the link's
-# rate evenly. Small chunks behind a large one wait for it with their results in hand, and
-# responses that overlap slow each other: both are costs the six-request bound leaves out.
+# the link under the engine's rule: at most six tasks running or holding a result not yet used,
+# results used strictly in order (using one costs nothing here). Each response starts arriving
+# a round trip after its request; the link sends one response at a time, in request order, at
+# its full rate: for results used in order no server does better, as any byte of a later
+# response sent earlier only delays the ones needed first. A small chunk behind a large one
+# waits with its result in hand and holds its place among the six: the cost the six-request
+# bound leaves out.
 sira_siniri() {
   awk -v rtt="$2" -v hiz="$3" '{z[n++] = $2}
     END {
-      t = 0; verilen = 0; tuketilen = 0
-      while (tuketilen < n) {
-        while (verilen - tuketilen < 6 && verilen < n) { varis[verilen] = t + rtt; durum[verilen++] = 1 }
-        k = 0
-        for (i = tuketilen; i < verilen; i++) if (durum[i] == 2) k++
-        sonraki = -1
-        for (i = tuketilen; i < verilen; i++) {
-          if (durum[i] == 1) a = varis[i]; else if (durum[i] == 2) a = t + kalan[i] * k / hiz; else continue
-          if (sonraki < 0 || a < sonraki) sonraki = a
-        }
-        for (i = tuketilen; i < verilen; i++) if (durum[i] == 2) kalan[i] -= (sonraki - t) * hiz / k
-        t = sonraki
-        for (i = tuketilen; i < verilen; i++) {
-          if (durum[i] == 1 && varis[i] <= t + 1e-9) { durum[i] = 2; kalan[i] = z[i] }
-          if (durum[i] == 2 && kalan[i] <= 1e-3) durum[i] = 3
-        }
-        while (tuketilen < n && durum[tuketilen] == 3) tuketilen++
+      for (i = 0; i < n; i++) {
+        verildi = i < 6 ? 0 : bitti[i - 6]
+        basla = verildi + rtt
+        if (i > 0 && bitti[i - 1] > basla) basla = bitti[i - 1]
+        bitti[i] = basla + z[i] / hiz
       }
-      printf "%.3f\n", t
+      printf "%.3f\n", n ? bitti[n - 1] : 0
     }' "$1"
 }
 

@@ -155,8 +155,8 @@ END {
     baglanti_satiri("update, casync --seed", "b_casync_guncelleme", hiz)
     print "  (bound: every chunk one request costing a round trip plus its transfer, six in flight,"
     print "  and never less than all the bytes at the link's rate; rule: the least time of the same"
-    print "  chunks in the engine's order when six tasks hold their results until used in order and"
-    print "  responses arriving together share the link, computed; start-up and writing cost nothing in both)"
+    print "  chunks in the engine's order when six tasks hold their results until used in order, the"
+    print "  link sending the responses one at a time in that order; start-up and writing cost nothing in both)"
     print ""
     print "  publisher's chunk settings, through the link"
     printf "  %-30s %7s %12s %11s %10s %10s\n", "setting", "chunks", "avg z MB", "update MB", "fresh s", "update s"
