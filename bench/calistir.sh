@@ -31,7 +31,9 @@
 #   OSKAN_BENCH_TOHUM        seed of the first shape (default: 9)
 #   OSKAN_BENCH_SEKIL        game shape: 1 (default; small files as above, clustered edits), 2
 #                            (three times the small files, another seed, edits spread over every
-#                            file above 1 MiB) or "1,2" (both, one after the other)
+#                            file above 1 MiB), 3 (three quarters of the bytes in 12 big files,
+#                            another seed, clustered edits) or a list such as "1,2,3" (one after
+#                            the other)
 #   OSKAN_BENCH_PORT         nginx port on 127.0.0.1 (default: 18787); the simulator takes the next
 #   OSKAN_BENCH_TEKRAR       runs of each fresh install and repair, the fastest kept (default: 4)
 #   OSKAN_BENCH_BAGLANTI=1   link mode, as the argument "baglanti"
@@ -95,10 +97,12 @@ oyun=oyun
 bilgi() { printf '== %s\n' "$*" >&2; }
 olumcul() { printf 'bench: %s\n' "$*" >&2; exit 1; }
 
+buyuk=()  # the generator's big-file layout; its three packs by default
 case "$sekil" in
   1) ek="" duzenleme=kumeli ;;
   2) ek="-2" duzenleme=daginik dosya_sayisi=$((dosya_sayisi * 3)) tohum=$((tohum + 14)) ;;
-  *) olumcul "OSKAN_BENCH_SEKIL 1, 2 ya da 1,2 olmalı: $sekil" ;;
+  3) ek="-3" duzenleme=kumeli tohum=$((tohum + 27)) buyuk=(--buyuk 12 --buyuk-pay 75) ;;
+  *) olumcul "OSKAN_BENCH_SEKIL 1, 2, 3 ya da bunların virgüllü listesi olmalı: $sekil" ;;
 esac
 
 # --- Tools ------------------------------------------------------------------------------
@@ -140,13 +144,13 @@ veri=$is/veri$ek
 agac=$veri/agac
 # Made again when the generator or the parameters change (or the layout: "v2").
 damga=$(sha256sum <"$build/oskan-ornek-oyun" | cut -c1-16)
-damga="v2 $damga $mib $dosya_sayisi $tohum $duzenleme"
+damga="v2 $damga $mib $dosya_sayisi $tohum $duzenleme${buyuk[*]:+ ${buyuk[*]}}"
 if [[ "${OSKAN_BENCH_YENIDEN:-0}" == 1 || "$(cat "$veri/damga" 2>/dev/null)" != "$damga" ]]; then
   bilgi "örnek oyun yapılıyor: $mib MiB, yaklaşık $dosya_sayisi küçük dosya, tohum $tohum"
   rm -rf "$veri"
   mkdir -p "$veri/kaynak" "$veri/casync"
   "$build/oskan-ornek-oyun" --cikti "$veri/kaynak/1" --boyut "$mib" --tohum "$tohum" \
-    --dosya "$dosya_sayisi" --ad "$oyun"
+    --dosya "$dosya_sayisi" --ad "$oyun" "${buyuk[@]}"
   "$build/oskan-ornek-oyun" --cikti "$veri/kaynak/2" --degistir "$veri/kaynak/1" --tohum "$tohum" \
     --duzenleme "$duzenleme" | awk '/^degisen_bayt/ {print $2}' >"$veri/degisen"
   # One fixed time on every entry: casync archives carry times, and the benchmark compares

@@ -257,6 +257,49 @@ TEST_F(KurulumTest, DosyaOzetiTutmayanDosyaYerineKonmaz) {
   }
 }
 
+TEST_F(KurulumTest, IlkHataEnOndekiDosyaninVeHerDosyaSonunaKadarDenetlenir) {
+  // Files are written side by side, so a later file's chunk can fail while an earlier file is
+  // still being checked: the failure reported is the earliest file's, and the stage returns
+  // only once every file it started is done with (the refused file's staged copy is gone, the
+  // written chunks of the other are kept for the next job).
+  std::string a = rastgele(3 * kParca, 21), b = rastgele(3 * kParca, 22);
+  struct Durum {
+    size_t ozeti_yanlis;  // the file whose whole-file SHA-256 the manifest gets wrong
+    size_t eksik;         // the file whose second chunk the server does not have
+    const char* mesaj;
+    uint64_t a_hazir, b_hazir;  // staged bytes left of each; -1: none
+  };
+  const uint64_t yok = UINT64_MAX;
+  const Durum tablo[] = {
+      {0, 1, "Bir dosya doğrulanamadı; tekrar dene.", yok, kParca},
+      {1, 0, "İndirme başarısız oldu. Sunucuda istenen dosya bulunamadı.", kParca, yok},
+  };
+  for (const auto& d : tablo) {
+    SCOPED_TRACE(d.mesaj);
+    fs::remove_all(kok() / "fernquarry");
+    auto m = yayinla("fernquarry", "1.0", {{"a.pak", a}, {"b.pak", b}});
+    ASSERT_EQ(m.dosyalar[0].yol, "a.pak");
+    m.dosyalar[d.ozeti_yanlis].sha256 = sha256("x");
+    imzali_yaz(agac() / manifest_yolu("fernquarry", "1.0"), manifest_yaz(m));
+    const Parca& p = m.dosyalar[d.eksik].parcalar[1];
+    std::string yol = "/fernquarry/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst";
+    o.sunucu.isleyici([=](const std::string& istek) -> std::optional<TestYaniti> {
+      if (istek != yol) return std::nullopt;
+      return TestYaniti{404, ""};
+    });
+    auto son = kur("fernquarry");
+    EXPECT_EQ(son["mesaj"], d.mesaj) << son.dump();
+    const fs::path hazirlik = kok() / "fernquarry/.launcher/yeni";
+    auto kalan = [&](const char* ad) {
+      return fs::exists(hazirlik / ad) ? fs::file_size(hazirlik / ad) : yok;
+    };
+    EXPECT_EQ(kalan("a.pak"), d.a_hazir);
+    EXPECT_EQ(kalan("b.pak"), d.b_hazir);
+    EXPECT_FALSE(fs::exists(kok() / "fernquarry/a.pak"));
+    EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], false);
+  }
+}
+
 TEST_F(KurulumTest, DevamTaramasiBozukParcadanSonrasiniAlir) {
   // A staged chunk is kept only when its bytes hash right, however long the file is: the
   // scan keeps the chunks before a flipped byte and only the rest is fetched.

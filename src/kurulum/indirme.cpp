@@ -166,7 +166,7 @@ Sonuc<void> diske_indir_ve_kapat(Tutamac fd, uint64_t uzunluk, bool& kesin) {
   return {};
 }
 
-// The one staged file open for appending.
+// A staged file open for appending, the file of one writer.
 class Yazici {
  public:
   // `kesin` turns false unless the file opens with the length `onceki` of the bytes already
@@ -237,10 +237,91 @@ struct Ucustaki {
   std::shared_ptr<asio::cancellation_signal> iptal;
 };
 
+using ParcaBaytlari = std::shared_ptr<const std::string>;
+using ParcaKanali = asio::experimental::channel<void(asio::error_code, ParcaBaytlari)>;
+using BitisKanali = asio::experimental::channel<void(asio::error_code, Sonuc<void>)>;
+using Uyandirma = asio::experimental::channel<void(asio::error_code, bool)>;
+
+// What the stage and its file writers share; touched only on the job's strand.
+struct YazmaDurumu {
+  explicit YazmaDurumu(const asio::any_io_executor& yurutucu) : uyandirma(yurutucu, 1) {}
+
+  uint64_t tutulan = 0;  // bytes handed to a writer and not yet written
+  size_t acik = 0;       // files whose writer has not ended
+  bool hata = false;     // a writer failed: the stage stops taking chunks
+  // Wakes the stage when a writer has freed bytes or ended; one pending wake is enough, as
+  // the stage looks at the figures again after it.
+  Uyandirma uyandirma;
+
+  void uyandir() { uyandirma.try_send(asio::error_code{}, true); }
+};
+
+// Appends one chunk to its file and feeds the file's hash with it.
+Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, size_t dosya,
+                                const Dosya& d, DosyaOzeti& ozet, ParcaBaytlari parca) {
+  using namespace asio::experimental::awaitable_operators;
+  auto yaz = [is, &yazici, dosya, &d, &ozet, parca]() -> Sonuc<void> {
+    auto s = yazici.ekle(*is, dosya, d, *parca, ozet.bayt, ozet.kesin);
+    if (s) is->ilerleme->yazilan += parca->size();
+    return s;
+  };
+  auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
+  // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
+  // checked: the file's digest is the chunk's, without a second pass over the bytes.
+  if (d.parcalar.size() == 1) co_return co_await is->calisma.engelle(std::move(yaz));
+  // Side by side for a large chunk, one after the other in one call for a small one, where a
+  // second thread's wake-up would cost more than it saves.
+  if (parca->size() < kYanYanaParca) {
+    auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
+      ozetle();
+      return yaz();
+    };
+    co_return co_await is->calisma.engelle(std::move(ikisi));
+  }
+  auto yazma = is->calisma.engelle(std::move(yaz));
+  auto ozetleme = is->calisma.engelle(std::move(ozetle));
+  auto ikisi = std::move(yazma) && std::move(ozetleme);
+  co_return co_await std::move(ikisi);
+}
+
+// One file's writer: appends the file's chunks in the order they come, then flushes and checks
+// the file. Writers of different files run side by side, so one file's slow write or long
+// flush holds up only that file. Every chunk handed over is written, also when the stage
+// stops, as the resume scan keeps whole leading chunks; a null chunk says that no more come,
+// and the writer of a file left unfinished ends with success: the failure that stopped the
+// stage is reported instead.
+Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, size_t dosya, const Dosya& d,
+                                  DosyaOzeti& ozet, size_t parca_sayisi,
+                                  std::shared_ptr<ParcaKanali> kanal,
+                                  std::shared_ptr<YazmaDurumu> durum) {
+  Yazici yazici;
+  for (size_t k = 0; k < parca_sayisi; ++k) {
+    auto parca = co_await kanal->async_receive(asio::use_awaitable);
+    if (!parca) co_return Sonuc<void>{};
+    auto s = co_await parcayi_ekle(is, yazici, dosya, d, ozet, parca);
+    durum->tutulan -= parca->size();
+    durum->uyandir();
+    if (!s) co_return s;
+    ozet.bayt += parca->size();
+  }
+  uint64_t uzunluk = 0;
+  Tutamac fd = yazici.birak(uzunluk);
+  const bool tek_parca = d.parcalar.size() == 1;
+  auto bitir = [is, &d, &ozet, uzunluk, tek_parca, fd = std::move(fd)]() mutable -> Sonuc<void> {
+    auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);
+    if (!s) return s;
+    std::optional<std::string> bilinen;
+    if (ozet.kesin && ozet.bayt == d.boyut) {
+      bilinen = tek_parca ? d.parcalar.front().h : ozet.akis.bitir();
+    }
+    return sonlandir(*is, d, std::move(bilinen));
+  };
+  co_return co_await is->calisma.diske(std::move(bitir));
+}
+
 }  // namespace
 
 Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<size_t> liste) {
-  using namespace asio::experimental::awaitable_operators;
   Ilerleme& ilerleme = *is->ilerleme;
   auto baglam = std::make_shared<GetirmeBaglami>();
   baglam->is = is;
@@ -315,7 +396,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   }
 
   // The pipeline: at most six chunk tasks running or holding an unused result; results are
-  // used strictly in item order.
+  // used strictly in item order. A used chunk goes to its file's writer and the next result
+  // is taken at once: only the bytes the writers still hold (`kTutulanBayt`) and the files
+  // still open (`kAcikDosya`) make the stage wait for them.
   auto yurutucu = co_await asio::this_coro::executor;
   std::deque<Ucustaki> bekleyen;
   size_t siradaki = 0;
@@ -336,110 +419,87 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       ++siradaki;
     }
   };
-  auto birak = [&] {
-    for (auto& u : bekleyen) u.iptal->emit(asio::cancellation_type::all);
-    bekleyen.clear();
-  };
 
-  // Files whose last chunk is written are flushed and checked while the next files' chunks are
-  // written: at most `kBitenDosya` at once, awaited in file order, so the first failure
-  // reported is that of the earliest file, as when they ran one by one.
-  constexpr size_t kBitenDosya = 8;
-  using BitisKanali = asio::experimental::channel<void(asio::error_code, Sonuc<void>)>;
-  std::deque<std::shared_ptr<BitisKanali>> bitenler;
-  auto bitisi_bekle = [&]() -> Gorev<Sonuc<void>> {
-    auto kanal = std::move(bitenler.front());
-    bitenler.pop_front();
-    co_return co_await kanal->async_receive(asio::use_awaitable);
+  // Enough bytes to ride out a write that blocks for a while, little beside the memory goal;
+  // open files enough to keep the disk pool's flushes in flight while later files are written.
+  constexpr uint64_t kTutulanBayt = 32 << 20;
+  constexpr size_t kAcikDosya = 16;
+  auto durum = std::make_shared<YazmaDurumu>(yurutucu);
+  auto bekle = [&]() -> Gorev<void> {
+    co_await durum->uyandirma.async_receive(asio::use_awaitable);
   };
-  // Every finishing task is awaited before the stage returns: they work on its files.
-  auto hepsini_bekle = [&](Sonuc<void> s) -> Gorev<Sonuc<void>> {
-    while (!bitenler.empty()) {
-      auto b = co_await bitisi_bekle();
-      if (s && !b) s = std::move(b);
-    }
-    co_return s;
-  };
+  // Each started file's chunk queue and the channel its writer's result comes through.
+  std::vector<std::shared_ptr<ParcaKanali>> kuyruklar(dosyalar.size());
+  std::vector<std::shared_ptr<BitisKanali>> bitisler(dosyalar.size());
+  std::vector<size_t> verilen(dosyalar.size());  // chunks handed to each file's writer
+  // The stage's own failure (a chunk that could not be had) and the file it was for.
+  std::optional<Hata> kendi_hatasi;
+  size_t hatali_dosya = SIZE_MAX;
 
-  auto yazici = std::make_shared<Yazici>();
-  for (size_t tuketilen = 0; tuketilen < ogeler.size(); ++tuketilen) {
+  for (size_t tuketilen = 0; tuketilen < ogeler.size() && !durum->hata; ++tuketilen) {
+    while (durum->tutulan >= kTutulanBayt && !durum->hata) co_await bekle();
+    if (durum->hata) break;
     doldur();
     Ucustaki u = std::move(bekleyen.front());
     bekleyen.pop_front();
     Sonuc<std::string> veri = co_await u.kanal->async_receive(asio::use_awaitable);
+    const ParcaOgesi& oge = ogeler[tuketilen];
     if (!veri) {
-      birak();
-      co_return co_await hepsini_bekle(std::move(veri).hatayi_al());
+      kendi_hatasi = std::move(veri).hatayi_al();
+      hatali_dosya = oge.dosya;
+      break;
     }
     doldur();
-    const ParcaOgesi& oge = ogeler[tuketilen];
-    const Dosya& d = *dosyalar[oge.dosya];
-    bool son_parca = --kalan[oge.dosya] == 0;
-    // The append and the whole-file hash of the same bytes: side by side for a large chunk,
-    // one after the other in one call for a small one, where a second thread's wake-up would
-    // cost more than it saves.
-    DosyaOzeti& ozet = ozetler[oge.dosya];
-    // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
-    // checked: the file's digest is the chunk's, without a second pass over the bytes.
-    const bool tek_parca = d.parcalar.size() == 1;
-    auto parca = std::make_shared<const std::string>(std::move(veri).deger());
-    auto yaz = [is, yazici, &oge, &d, &ozet, parca]() -> Sonuc<void> {
-      auto s = yazici->ekle(*is, oge.dosya, d, *parca, ozet.bayt, ozet.kesin);
-      if (s) is->ilerleme->yazilan += parca->size();
-      return s;
-    };
-    auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
-    Sonuc<void> s;
-    if (tek_parca) {
-      s = co_await is->calisma.engelle(std::move(yaz));
-    } else if (parca->size() < kYanYanaParca) {
-      auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
-        ozetle();
-        return yaz();
-      };
-      s = co_await is->calisma.engelle(std::move(ikisi));
-    } else {
-      auto yazma = is->calisma.engelle(std::move(yaz));
-      auto ozetleme = is->calisma.engelle(std::move(ozetle));
-      auto ikisi = std::move(yazma) && std::move(ozetleme);
-      s = co_await std::move(ikisi);
-    }
-    if (s) {
-      ozet.bayt += parca->size();
-      parca.reset();
-    }
-    // The file's flush and check go on beside the next writes.
-    if (s && son_parca && bitenler.size() == kBitenDosya) s = co_await bitisi_bekle();
-    if (s && son_parca) {
-      uint64_t uzunluk = 0;
-      Tutamac fd = yazici->birak(uzunluk);
-      auto kanal = std::make_shared<BitisKanali>(yurutucu, 1);
-      // The task owns what it works on: the file's hash state is not used here again.
-      auto bitir = [is, &d, ozet = std::move(ozet), uzunluk, tek_parca,
-                    fd = std::move(fd)]() mutable -> Sonuc<void> {
-        auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);
-        if (!s) return s;
-        std::optional<std::string> bilinen;
-        if (ozet.kesin && ozet.bayt == d.boyut) {
-          bilinen = tek_parca ? d.parcalar.front().h : ozet.akis.bitir();
-        }
-        return sonlandir(*is, d, std::move(bilinen));
-      };
+    if (!kuyruklar[oge.dosya]) {
+      while (durum->acik >= kAcikDosya && !durum->hata) co_await bekle();
+      if (durum->hata) break;
+      auto kuyruk = std::make_shared<ParcaKanali>(yurutucu, kalan[oge.dosya]);
+      auto bitis = std::make_shared<BitisKanali>(yurutucu, 1);
+      ++durum->acik;
       asio::co_spawn(
           yurutucu,
-          [is, kanal, bitir = std::move(bitir)]() mutable -> Gorev<void> {
-            auto s = co_await is->calisma.diske(std::move(bitir));
-            kanal->try_send(asio::error_code{}, std::move(s));
+          [is, dosya = oge.dosya, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya],
+           parca_sayisi = kalan[oge.dosya], kuyruk, bitis, durum]() -> Gorev<void> {
+            auto s = co_await dosya_yazicisi(is, dosya, *d, *ozet, parca_sayisi, kuyruk, durum);
+            if (!s) durum->hata = true;
+            --durum->acik;
+            durum->uyandir();
+            bitis->try_send(asio::error_code{}, std::move(s));
           },
           asio::detached);
-      bitenler.push_back(std::move(kanal));
+      kuyruklar[oge.dosya] = std::move(kuyruk);
+      bitisler[oge.dosya] = std::move(bitis);
     }
-    if (!s) {
-      birak();
-      co_return co_await hepsini_bekle(std::move(s));
+    auto parca = std::make_shared<const std::string>(std::move(veri).deger());
+    durum->tutulan += parca->size();
+    kuyruklar[oge.dosya]->try_send(asio::error_code{}, std::move(parca));
+    ++verilen[oge.dosya];
+  }
+
+  const bool tamam = !kendi_hatasi && !durum->hata;
+  if (!tamam) {
+    for (auto& u : bekleyen) u.iptal->emit(asio::cancellation_type::all);
+    bekleyen.clear();
+    for (size_t i = 0; i < kuyruklar.size(); ++i) {
+      if (kuyruklar[i] && verilen[i] < kalan[i])
+        kuyruklar[i]->try_send(asio::error_code{}, nullptr);
     }
   }
-  if (auto s = co_await hepsini_bekle({}); !s) co_return s;
+  // Every writer is awaited before the stage returns: they work on its files. Their results
+  // are taken in file order, so the failure reported is that of the earliest file, as when
+  // the files were written one by one; a writer's failure comes before the stage's own one of
+  // the same file, whose earlier chunks it was writing.
+  Sonuc<void> sonuc;
+  for (size_t i = 0; i < bitisler.size(); ++i) {
+    if (!bitisler[i]) continue;
+    auto s = co_await bitisler[i]->async_receive(asio::use_awaitable);
+    if (sonuc && !s && i <= hatali_dosya) sonuc = std::move(s);
+  }
+  if (sonuc && kendi_hatasi) sonuc = std::move(*kendi_hatasi);
+  if (!sonuc) {
+    if (is->iptal_edildi()) co_return Hata{kIptalIsareti};
+    co_return sonuc;
+  }
   if (is->iptal_edildi()) co_return Hata{kIptalIsareti};
   co_return Sonuc<void>{};
 }

@@ -6,8 +6,9 @@
 namespace oskan {
 
 namespace {
-// Flushes from several threads at once let the file system commit them together.
-constexpr unsigned kDiskIsParcacigi = 4;
+// Flushes from several threads at once let the file system commit them together and keep the
+// disk's queue full; the download stage has up to sixteen files open for them.
+constexpr unsigned kDiskIsParcacigi = 8;
 
 unsigned varsayilan(unsigned istenen, unsigned en_az) {
   if (istenen) return istenen;

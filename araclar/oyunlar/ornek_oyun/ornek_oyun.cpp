@@ -1,10 +1,13 @@
 // oskan-ornek-oyun: makes the files of a sample game from a fixed seed, for the demo content
 // and the benchmarks. The same arguments always give the same bytes.
 //   oskan-ornek-oyun --cikti KLASOR --boyut MIB [--tohum N] [--ad fernquarry] [--dosya N]
+//                    [--buyuk N [--buyuk-pay 70]]
 //   oskan-ornek-oyun --cikti KLASOR --degistir ESKI-KLASOR [--tohum N] [--oran 5]
 //                    [--duzenleme daginik|kumeli]
 // Three large packs hold 70 % of the bytes; the rest is split into small files, a few dozen
-// by default or about --dosya of them (2 KiB up to about a MiB, most of them small).
+// by default or about --dosya of them (2 KiB up to about a MiB, most of them small). With
+// --buyuk N, N packs hold --buyuk-pay percent of the bytes instead, the largest four times the
+// size of the smallest, for a game whose bytes sit in a dozen big files.
 // The second form makes the next version of a game: edits in place, bytes inserted in the
 // middle of the largest file, one file added and one dropped, about --oran percent changed.
 // "daginik" edits spread small edits over every file above 1 MiB; "kumeli" edits a few dozen
@@ -107,8 +110,26 @@ double log_tekduze_ust(double a, double ortalama) {
   return (alt + ust) / 2;
 }
 
+// `adet` packs holding `pay` percent of `toplam`, their sizes in a geometric run from the
+// smallest to four times it.
+std::vector<std::pair<std::string, uint64_t>> paketler(uint64_t toplam, uint64_t adet,
+                                                       uint64_t pay) {
+  std::vector<double> agirlik;
+  double agirlik_toplami = 0;
+  for (uint64_t i = 0; i < adet; ++i) {
+    agirlik.push_back(std::pow(4.0, adet > 1 ? static_cast<double>(i) / (adet - 1) : 0));
+    agirlik_toplami += agirlik.back();
+  }
+  std::vector<std::pair<std::string, uint64_t>> sonuc;
+  for (uint64_t i = 0; i < adet; ++i) {
+    auto boyut = static_cast<uint64_t>(toplam * pay / 100 * agirlik[i] / agirlik_toplami);
+    sonuc.push_back({"veri/paketler/paket-" + std::to_string(i) + ".pak", boyut});
+  }
+  return sonuc;
+}
+
 int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::string& ad,
-              uint64_t dosya_sayisi) {
+              uint64_t dosya_sayisi, uint64_t buyuk, uint64_t buyuk_pay) {
   Uretec r(tohum);
   uint64_t toplam = mib << 20;
   std::vector<std::pair<std::string, uint64_t>> dosyalar = {
@@ -117,6 +138,11 @@ int yeni_oyun(const fs::path& cikti, uint64_t mib, uint64_t tohum, const std::st
       {"veri/sesler/muzik.pak", toplam * 15 / 100},
   };
   uint64_t kalan = toplam - toplam * 70 / 100;
+  if (buyuk) {
+    dosyalar = paketler(toplam, buyuk, buyuk_pay);
+    kalan = toplam;
+    for (auto& [yol, boyut] : dosyalar) kalan -= boyut;
+  }
   const char* klasorler[] = {"veri/haritalar", "veri/modeller", "veri/dokular/kucuk", "veri/metin"};
   const double en_az = 2048;
   const double en_cok =
@@ -212,7 +238,8 @@ int degistir(const fs::path& cikti, const fs::path& eski, uint64_t tohum, uint64
   for (auto& d : dosyalar) {
     if (d == dusen) continue;
     std::string veri = oku(eski / d);
-    bool calistirilabilir = (fs::status(eski / d).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    bool calistirilabilir =
+        (fs::status(eski / d).permissions() & fs::perms::owner_exec) != fs::perms::none;
     if (program_mi(d)) {
       veri = program(d.filename().string(), "2");
     } else if (kumeli) {
@@ -258,7 +285,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) a[argv[i]] = argv[i + 1];
   if (!a.count("--cikti") || (!a.count("--boyut") && !a.count("--degistir"))) {
     std::cerr << "kullanım: oskan-ornek-oyun --cikti KLASOR (--boyut MIB | --degistir ESKI) "
-                 "[--tohum N] [--ad AD] [--dosya N] [--oran YUZDE] [--duzenleme daginik|kumeli]\n";
+                 "[--tohum N] [--ad AD] [--dosya N] [--buyuk N] [--buyuk-pay YUZDE] [--oran YUZDE] "
+                 "[--duzenleme daginik|kumeli]\n";
     return 2;
   }
   fs::path cikti = a["--cikti"];
@@ -277,6 +305,12 @@ int main(int argc, char** argv) {
     return degistir(cikti, a["--degistir"], tohum, a.count("--oran") ? std::stoull(a["--oran"]) : 5,
                     kip == "kumeli");
   }
+  uint64_t buyuk_pay = a.count("--buyuk-pay") ? std::stoull(a["--buyuk-pay"]) : 70;
+  if (buyuk_pay < 1 || buyuk_pay > 95) {
+    std::cerr << "oskan-ornek-oyun: --buyuk-pay 1 ile 95 arasında olmalı\n";
+    return 2;
+  }
   return yeni_oyun(cikti, std::stoull(a["--boyut"]), tohum, a.count("--ad") ? a["--ad"] : "oyun",
-                   a.count("--dosya") ? std::stoull(a["--dosya"]) : 0);
+                   a.count("--dosya") ? std::stoull(a["--dosya"]) : 0,
+                   a.count("--buyuk") ? std::stoull(a["--buyuk"]) : 0, buyuk_pay);
 }
