@@ -66,6 +66,11 @@ baglanti_calistir() {
   D[sinir.b_oskan_guncelleme]=$(sinir "$olcum/parca-yeni" "$rtt_s" "$hiz")
   D[sinir.b_casync_taze]=$(sinir "$olcum/casync-1" "$rtt_s" "$hiz")
   D[sinir.b_casync_guncelleme]=$(sinir "$olcum/casync-yeni" "$rtt_s" "$hiz")
+  # What the engine's own rule allows on top: six tasks, results used in order.
+  parca_sirasi "$agac/$oyun/macos/1.json" >"$olcum/sira-1"
+  parca_sirasi "$agac/$oyun/macos/2.json" | yeniler "$olcum/parca-1" - >"$olcum/sira-yeni"
+  D[sira.b_oskan_taze]=$(sira_siniri "$olcum/sira-1" "$rtt_s" "$hiz")
+  D[sira.b_oskan_guncelleme]=$(sira_siniri "$olcum/sira-yeni" "$rtt_s" "$hiz")
 
   for i in "${!ayarlar[@]}"; do
     # shellcheck disable=SC2086  # the setting is a list of options

@@ -277,6 +277,25 @@ if [[ "$protokol" == https ]]; then sec oskan_taze_http "$tekrar"; fi
 ayni_mi "$veri/kaynak/1" "$calisma/casync1"
 ayni_mi "$veri/kaynak/1" "$kurulum"
 
+# TLS's own cost on this machine: curl (the same libcurl as ours) fetching every chunk of the
+# game six at a time to /dev/null, over HTTPS and over plain http, fastest of three each; its
+# CPU and nginx's beside each. Both sides of the connection share the two cores here.
+if [[ "$protokol" == https ]]; then
+  bilgi "TLS'in payı: curl ile aynı parçalar, HTTPS ve düz http, sırayla 3 kez"
+  parcalar "$agac/$oyun/macos/1.json" >"$olcum/parca-tls"
+  for p in https http; do
+    if [[ $p == https ]]; then taban=$adres; else taban=http://127.0.0.1:$((port + 2))/launcher/v1/; fi
+    awk -v t="${taban}$oyun/parca/" '{print "url = \"" t substr($1, 1, 2) "/" $1 ".zst\"\noutput = /dev/null"}' \
+      "$olcum/parca-tls" >"$olcum/curl-$p.cfg"
+  done
+  for i in 1 2 3; do
+    olc curl_https.$i env "${tls_ortami[@]}" curl -sSf -Z --parallel-max 6 -K "$olcum/curl-https.cfg"
+    erisim=$erisim_http olc curl_http.$i curl -sSf -Z --parallel-max 6 -K "$olcum/curl-http.cfg"
+  done
+  sec curl_https 3
+  sec curl_http 3
+fi
+
 surum_duyur "$agac" 2
 D[sicak_tohum]=$(sicak_oran "$calisma/casync1" "$kurulum")
 bilgi "güncelleme: casync extract --seed"
@@ -345,6 +364,7 @@ D[degisen]=${degisen:--}
       "$k" "${sure[$k]}" "$k" "${bellek[$k]}" "$k" "${cpu[$k]}" "$k" "${getirilen[$k]}" \
       "$k" "${parca_getirilen[$k]}" "$k" "${yuk[$k]}"
     printf 'surum.%s\t%s\nbaglanti_sayisi.%s\t%s\n' "$k" "${http_surumu[$k]}" "$k" "${baglanti_sayisi[$k]}"
+    printf 'sunucu_cpu.%s\t%s\n' "$k" "${sunucu_cpu[$k]}"
   done
   for i in "${!ayarlar[@]}"; do printf 'ayar.%d.metin\t%s\n' "$i" "${ayarlar[$i]}"; done
 } >"$olcum/degerler"

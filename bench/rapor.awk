@@ -12,9 +12,16 @@ function mb(x) { return x / 1e6 }
 function var(k) { return (k in d) && d[k] != "" }
 function oran(ad, biz, es) { printf "  %-44s %6.2f\n", ad, biz / es }
 function satir(etiket, ad, bayt) {
-  printf "  %-26s %8.2f %9.0f %8.2f %10.1f %8.1f %6s %6s %6s\n", etiket, d["sure." ad],
-    mb(bayt) / d["sure." ad], d["cpu." ad], mb(d["getirilen." ad]), d["bellek." ad], d["yuk." ad],
-    d["surum." ad], d["baglanti_sayisi." ad]
+  printf "  %-26s %8.2f %9.0f %8.2f %8.2f %10.1f %8.1f %6s %6s %6s\n", etiket, d["sure." ad],
+    mb(bayt) / d["sure." ad], d["cpu." ad], d["sunucu_cpu." ad], mb(d["getirilen." ad]), d["bellek." ad],
+    d["yuk." ad], d["surum." ad], d["baglanti_sayisi." ad]
+}
+# One line of TLS's share: what the HTTPS run of AD_S cost beyond the plain http run AD_H, in
+# the client's CPU, nginx's CPU and wall time.
+function tls_satiri(etiket, ad_s, ad_h) {
+  printf "  %-34s %+12.2f %+12.2f %+10.2f %+8.0f%%\n", etiket, d["cpu." ad_s] - d["cpu." ad_h],
+    d["sunucu_cpu." ad_s] - d["sunucu_cpu." ad_h], d["sure." ad_s] - d["sure." ad_h],
+    100 * (d["sure." ad_s] / d["sure." ad_h] - 1)
 }
 function hedef(metin, tamam, ayrinti) {
   printf "  %-52s %-8s %s\n", metin, (tamam ? "met" : "NOT met"), ayrinti
@@ -53,10 +60,11 @@ function ilk_toplam_hedefi(   ad, adlar, etiket, i, n, ilk, fark, sayi, tamam, m
 
 # One link run: wall time, bytes fetched, rate against the link's, and against the bound
 # that six requests in flight allow.
-function baglanti_satiri(etiket, ad, hiz,   s, g) {
+function baglanti_satiri(etiket, ad, hiz,   s, g, sira) {
   s = d["sure." ad]; g = d["getirilen." ad]
-  printf "  %-24s %8.2f %10.1f %8.1f %7.0f%% %8.2f %7.0f%% %8.1f\n", etiket, s, mb(g), mb(g) / s,
-    100 * g / s / hiz, d["sinir." ad], 100 * d["sinir." ad] / s, d["bellek." ad]
+  sira = var("sira." ad) ? sprintf("%8.2f %7.0f%%", d["sira." ad], 100 * d["sira." ad] / s) : sprintf("%8s %8s", "-", "-")
+  printf "  %-24s %8.2f %10.1f %8.1f %7.0f%% %8.2f %7.0f%% %s %8.1f\n", etiket, s, mb(g), mb(g) / s,
+    100 * g / s / hiz, d["sinir." ad], 100 * d["sinir." ad] / s, sira, d["bellek." ad]
 }
 
 END {
@@ -72,7 +80,7 @@ END {
     d["sicak_agac"], d["sicak_tohum"], d["sicak_onarim"]
   printf "Fresh installs and repair: fastest of %d runs each; update and naive pipeline: one run\n\n", d["tekrar"]
 
-  printf "  %-26s %8s %9s %8s %10s %8s %6s %6s %6s\n", "run", "wall s", "MB/s", "cpu s", "fetched MB", "RSS MiB", "load", "HTTP", "conns"
+  printf "  %-26s %8s %9s %8s %8s %10s %8s %6s %6s %6s\n", "run", "wall s", "MB/s", "cpu s", "srv cpu", "fetched MB", "RSS MiB", "load", "HTTP", "conns"
   print "  fresh install"
   satir("oskan kur", "oskan_taze", b1)
   if (var("sure.oskan_taze_http")) satir("oskan kur, plain http", "oskan_taze_http", b1)
@@ -123,16 +131,32 @@ END {
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
   print ""
 
+  # TLS's least cost here: the client's and the server's extra CPU of curl's own fetch of the
+  # same chunks, spread over both cores, against the plain http install's wall time.
+  if (var("sure.curl_https") && var("sure.oskan_taze_http")) {
+    tls_en_az = (d["cpu.curl_https"] - d["cpu.curl_http"] + d["sunucu_cpu.curl_https"] - d["sunucu_cpu.curl_http"]) / c
+    if (tls_en_az < 0) tls_en_az = 0
+    print "  TLS's share: HTTPS against plain http over the same chunks (client and nginx on the same cores)"
+    printf "  %-34s %12s %12s %10s %9s\n", "", "client cpu s", "nginx cpu s", "wall s", "wall"
+    tls_satiri("curl, every chunk, six at once", "curl_https", "curl_http")
+    tls_satiri("oskan kur, fresh install", "oskan_taze", "oskan_taze_http")
+    printf "  TLS's least cost on these %d cores: curl's extra CPU and nginx's, spread over them: %.2f s = %.0f%% of\n", c, tls_en_az, 100 * tls_en_az / d["sure.oskan_taze_http"]
+    printf "  the plain http install (%.2f s)\n", d["sure.oskan_taze_http"]
+    print ""
+  }
+
   if (d["baglanti"]) {
     hiz = d["mbit"] * 1e6 / 8
     printf "  simulated link: %s ms round trip, %s Mbit/s each way (%.1f MB/s)\n", d["rtt_ms"], d["mbit"], mb(hiz)
-    printf "  %-24s %8s %10s %8s %8s %8s %8s %8s\n", "run", "wall s", "fetched MB", "MB/s", "of link", "bound s", "of bound", "RSS MiB"
+    printf "  %-24s %8s %10s %8s %8s %8s %8s %8s %8s %8s\n", "run", "wall s", "fetched MB", "MB/s", "of link", "bound s", "of bound", "rule s", "of rule", "RSS MiB"
     baglanti_satiri("fresh install, oskan", "b_oskan_taze", hiz)
     baglanti_satiri("fresh install, casync", "b_casync_taze", hiz)
     baglanti_satiri("update, oskan", "b_oskan_guncelleme", hiz)
     baglanti_satiri("update, casync --seed", "b_casync_guncelleme", hiz)
     print "  (bound: every chunk one request costing a round trip plus its transfer, six in flight,"
-    print "  and never less than all the bytes at the link's rate)"
+    print "  and never less than all the bytes at the link's rate; rule: the least time of the same"
+    print "  chunks in the engine's order when six tasks hold their results until used in order, the"
+    print "  link sending the responses one at a time in that order; start-up and writing cost nothing in both)"
     print ""
     print "  publisher's chunk settings, through the link"
     printf "  %-30s %7s %12s %11s %10s %10s\n", "setting", "chunks", "avg z MB", "update MB", "fresh s", "update s"
@@ -156,8 +180,9 @@ END {
   if (var("sure.oskan_taze_http")) {
     s_h = d["sure.oskan_taze_http"]
     hedef("fresh install over HTTPS within 10% of plain http", s_ot <= 1.1 * s_h,
-      sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s))", s_ot, s_h, 100 * (s_ot / s_h - 1),
-        d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"]))
+      sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s)%s)", s_ot, s_h, 100 * (s_ot / s_h - 1),
+        d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"],
+        (tls_en_az == "" ? "" : sprintf("; TLS's least cost here %+.0f%%", 100 * tls_en_az / s_h))))
   }
   # Plain http: the run over it (in HTTPS mode the comparison run, else the fresh install).
   ad_h = var("sure.oskan_taze_http") ? "oskan_taze_http" : (d["protokol"] == "http" ? "oskan_taze" : "")
@@ -176,10 +201,12 @@ END {
     g = d["getirilen.b_oskan_taze"]; s = d["sure.b_oskan_taze"]
     # The bound's own share of the link: six requests in flight cap what any run can reach.
     hedef("link: fresh install >= 90% of the six-request bound", d["sinir.b_oskan_taze"] >= 0.9 * s,
-      sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate)",
-        s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz))
+      sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate; the rule alone allows %.0f%%: %.2f s)",
+        s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz,
+        100 * d["sinir.b_oskan_taze"] / d["sira.b_oskan_taze"], d["sira.b_oskan_taze"]))
     hedef("link: fresh install >= 2.5x as fast as casync", d["sure.b_casync_taze"] / s >= 2.5,
-      sprintf("(%.2fx)", d["sure.b_casync_taze"] / s))
+      sprintf("(%.2fx; the rule alone allows %.2fx)", d["sure.b_casync_taze"] / s,
+        d["sure.b_casync_taze"] / d["sira.b_oskan_taze"]))
     hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
       sprintf("(%.1f vs %.1f MB)", mb(d["getirilen.b_oskan_guncelleme"]), mb(d["getirilen.b_casync_guncelleme"])))
   }

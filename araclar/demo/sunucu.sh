@@ -21,9 +21,16 @@ case "$komut" in
     dinle="listen 127.0.0.1:$port;"
     if [[ -n "${5:-}" ]]; then
       tls=$(realpath "$5")
+      # TLS 1.3 as any current content network speaks it (this nginx offers 1.2 alone by
+      # default). A DATA frame of 16,375 bytes and its 9-byte header fill one 16 KiB TLS record,
+      # and files are read in whole numbers of frames: no record carries a frame's few
+      # leftover bytes, each of which costs the client two more reads.
       dinle="listen 127.0.0.1:$port ssl http2;
     ssl_certificate $tls/sunucu.pem;
-    ssl_certificate_key $tls/sunucu.key;"
+    ssl_certificate_key $tls/sunucu.key;
+    ssl_protocols TLSv1.2 TLSv1.3;
+    http2_chunk_size 16375;
+    output_buffers 2 262000;"
     fi
     nginx=$(nginx_bul) || { echo "nginx bulunamadı" >&2; exit 1; }
     mkdir -p "$onek/gecici" "$onek/gunluk"

@@ -212,6 +212,10 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_TIMEOUT_MS, static_cast<long>(ayarlar.istek_zaman_asimi.count()));
     curl_easy_setopt(k, CURLOPT_MAXAGE_CONN, static_cast<long>(ayarlar.bosta_kalma.count()));
     curl_easy_setopt(k, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+    // OpenSSL's own order puts AES-256 first; AES-128-GCM is as safe for this use, and the
+    // cheapest to decrypt where the processor has AES instructions, as the desktops have.
+    curl_easy_setopt(k, CURLOPT_TLS13_CIPHERS,
+                     "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256");
     // Over HTTPS, requests made together wait for the first connection's handshake to tell
     // whether it multiplexes, rather than each opening its own. Plain http learns that only
     // from a response, so there a stalled response would hold the others back: no waiting.

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
           if (metin.empty()) metin = "FernQuarry hazır. İyi oyunlar! #" + std::to_string(sira);
           kabuk_->is_bitti_bildir("fernquarry", "FernQuarry", metin);
           // Done once the main loop has run what the shell queued: "<n>.tamam".
-          kabuk::ana_is_parcaciginda_bekle([] { return 0; });
+          kabuk::ana_dongude_bekle(kabuk::ana_dongu(), [] { return 0; });
           std::filesystem::rename(klasor / std::to_string(sira),
                                   klasor / (std::to_string(sira) + ".tamam"), h);
           ++sira;

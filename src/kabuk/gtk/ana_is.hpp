@@ -3,9 +3,6 @@
 #include <glib.h>
 
 #include <functional>
-#include <future>
-#include <memory>
-#include <type_traits>
 
 #include "kabuk/ortak/ana_dongu.hpp"
 
@@ -28,16 +25,5 @@ inline void ana_is_parcacigi_sart() {
 // Queues `is` for the main loop. Never runs it on the calling thread, even when the caller
 // could take the main context (GLib's g_main_context_invoke would).
 void ana_is_parcacigina_gonder(std::function<void()> is);
-
-// Runs `is` on the main thread and waits for its value; on the main thread, runs it at once.
-template <class F>
-std::invoke_result_t<F&> ana_is_parcaciginda_bekle(F is) {
-  using R = std::invoke_result_t<F&>;
-  if (ana_is_parcaciginda_mi()) return is();
-  auto gorev = std::make_shared<std::packaged_task<R()>>(std::move(is));
-  auto sonuc = gorev->get_future();
-  ana_is_parcacigina_gonder([gorev] { (*gorev)(); });
-  return sonuc.get();
-}
 
 }  // namespace oskan::kabuk

@@ -3,6 +3,9 @@
 // touched only on its thread; other threads hand work over.
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
 
 namespace oskan::kabuk {
 
@@ -24,5 +27,16 @@ class AnaDongu {
   // seem to work and still corrupt state, so this is checked, not assumed.
   void sart() const;
 };
+
+// Runs `is` on the main loop and waits for its value; on the main thread, runs it at once.
+template <class F>
+std::invoke_result_t<F&> ana_dongude_bekle(AnaDongu& dongu, F is) {
+  using R = std::invoke_result_t<F&>;
+  if (dongu.burada_mi()) return is();
+  auto gorev = std::make_shared<std::packaged_task<R()>>(std::move(is));
+  auto sonuc = gorev->get_future();
+  dongu.gonder([gorev] { (*gorev)(); });
+  return sonuc.get();
+}
 
 }  // namespace oskan::kabuk
