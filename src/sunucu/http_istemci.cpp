@@ -88,10 +88,14 @@ struct Istek {
   }
 };
 
+// Body bytes the client's thread has taken from libcurl so far.
+thread_local uint64_t alinan_bayt = 0;
+
 // A body that grows past the request's limit ends the transfer there: a server cannot make
 // the process hold more than the limit.
 size_t govde_yaz(char* p, size_t, size_t n, void* kullanici) {
   auto* i = static_cast<Istek*>(kullanici);
+  alinan_bayt += n;
   if (n > i->en_cok - i->govde.size()) {
     i->boyut_asildi = true;
     return 0;
@@ -312,12 +316,18 @@ struct HttpIstemci::Ic {
         istek->tamamla(Hata{kBirakildi});
       }
       int calisan = 0;
+      const uint64_t once = alinan_bayt;
       curl_multi_perform(coklu, &calisan);
       int kalan = 0;
       while (CURLMsg* m = curl_multi_info_read(coklu, &kalan)) {
         if (m->msg == CURLMSG_DONE) bitir(m->easy_handle, m->data.result);
       }
-      curl_multi_poll(coklu, nullptr, 0, 1000, nullptr);
+      // Over HTTP/2 libcurl (7.88) may keep data it has read for one transfer in its own
+      // buffers while it serves another, with nothing left on the socket to end the wait: the
+      // transfer then stood still until the wait's end, a second at a time. So while a round
+      // brings bytes, the next one starts at once, and while requests run the wait is short.
+      int bekle = alinan_bayt != once ? 0 : etkinler.empty() ? 1000 : 100;
+      curl_multi_poll(coklu, nullptr, 0, bekle, nullptr);
     }
   }
 };
