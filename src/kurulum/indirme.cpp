@@ -171,13 +171,12 @@ class Yazici {
  public:
   // `kesin` turns false unless the file opens with the length `onceki` of the bytes already
   // accounted for, or when a write fails part-way.
-  Sonuc<void> ekle(const IsGirdisi& is, size_t dosya, const Dosya& d, std::string_view veri,
-                   uint64_t onceki, bool& kesin) {
-    if (acik_ != dosya || !fd_) {
+  Sonuc<void> ekle(const IsGirdisi& is, const Dosya& d, std::string_view veri, uint64_t onceki,
+                   bool& kesin) {
+    if (!fd_) {
       auto yeni = hazirlik_dosyasi(is, d.yol, O_WRONLY | O_APPEND | O_CREAT);
       if (!yeni) return std::move(yeni).hatayi_al();
       fd_ = std::move(*yeni);
-      acik_ = dosya;
       struct stat bilgi {};
       if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != onceki) {
         kesin = false;
@@ -206,7 +205,6 @@ class Yazici {
   // Hands the finished file over, with the length appended to it, for its flush.
   Tutamac birak(uint64_t& uzunluk) {
     uzunluk = konum_;
-    acik_ = SIZE_MAX;
     return std::move(fd_);
   }
 
@@ -225,7 +223,6 @@ class Yazici {
   }
 
   Tutamac fd_;
-  size_t acik_ = SIZE_MAX;
   uint64_t konum_ = 0;         // length of the open file
   uint64_t geri_yazilan_ = 0;  // write-back started up to here
 };
@@ -257,11 +254,11 @@ struct YazmaDurumu {
 };
 
 // Appends one chunk to its file and feeds the file's hash with it.
-Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, size_t dosya,
-                                const Dosya& d, DosyaOzeti& ozet, ParcaBaytlari parca) {
+Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, const Dosya& d,
+                                DosyaOzeti& ozet, ParcaBaytlari parca) {
   using namespace asio::experimental::awaitable_operators;
-  auto yaz = [is, &yazici, dosya, &d, &ozet, parca]() -> Sonuc<void> {
-    auto s = yazici.ekle(*is, dosya, d, *parca, ozet.bayt, ozet.kesin);
+  auto yaz = [is, &yazici, &d, &ozet, parca]() -> Sonuc<void> {
+    auto s = yazici.ekle(*is, d, *parca, ozet.bayt, ozet.kesin);
     if (s) is->ilerleme->yazilan += parca->size();
     return s;
   };
@@ -290,15 +287,14 @@ Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, s
 // stops, as the resume scan keeps whole leading chunks; a null chunk says that no more come,
 // and the writer of a file left unfinished ends with success: the failure that stopped the
 // stage is reported instead.
-Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, size_t dosya, const Dosya& d,
-                                  DosyaOzeti& ozet, size_t parca_sayisi,
-                                  std::shared_ptr<ParcaKanali> kanal,
+Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d, DosyaOzeti& ozet,
+                                  size_t parca_sayisi, std::shared_ptr<ParcaKanali> kanal,
                                   std::shared_ptr<YazmaDurumu> durum) {
   Yazici yazici;
   for (size_t k = 0; k < parca_sayisi; ++k) {
     auto parca = co_await kanal->async_receive(asio::use_awaitable);
     if (!parca) co_return Sonuc<void>{};
-    auto s = co_await parcayi_ekle(is, yazici, dosya, d, ozet, parca);
+    auto s = co_await parcayi_ekle(is, yazici, d, ozet, parca);
     durum->tutulan -= parca->size();
     durum->uyandir();
     if (!s) co_return s;
@@ -459,9 +455,9 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       ++durum->acik;
       asio::co_spawn(
           yurutucu,
-          [is, dosya = oge.dosya, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya],
-           parca_sayisi = kalan[oge.dosya], kuyruk, bitis, durum]() -> Gorev<void> {
-            auto s = co_await dosya_yazicisi(is, dosya, *d, *ozet, parca_sayisi, kuyruk, durum);
+          [is, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya], parca_sayisi = kalan[oge.dosya],
+           kuyruk, bitis, durum]() -> Gorev<void> {
+            auto s = co_await dosya_yazicisi(is, *d, *ozet, parca_sayisi, kuyruk, durum);
             if (!s) durum->hata = true;
             --durum->acik;
             durum->uyandir();
