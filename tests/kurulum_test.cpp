@@ -410,14 +410,15 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
 TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {
   std::string veri = rastgele(40 * kParca, 10);
   auto m = yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
-  // The first eight chunks come at once, the rest only after a pause long enough for a slow
-  // build (sanitizers) too, so the job is stopped with eight chunks written and six downloads
-  // in flight.
+  // The first eight chunks come at once, the rest only once the job has been told to stop,
+  // however slow the build (sanitizers, a loaded machine): the job is stopped with eight
+  // chunks written and six downloads in flight.
   auto sayac = std::make_shared<std::atomic<int>>(0);
-  o.sunucu.isleyici([this, sayac](const std::string& istek) -> std::optional<TestYaniti> {
+  auto tut = std::make_shared<std::atomic<bool>>(true);
+  o.sunucu.isleyici([this, sayac, tut](const std::string& istek) -> std::optional<TestYaniti> {
     if (istek.find("/parca/") == std::string::npos) return std::nullopt;
     TestYaniti y(200, oku(agac() / istek.substr(1)));
-    if ((*sayac)++ >= 8) y.once_bekle = 3s;
+    if ((*sayac)++ >= 8) y.tut = tut;
     return y;
   });
   ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);
@@ -427,6 +428,7 @@ TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {
     if ((*ol)["yuk"].value("yazilan", uint64_t{0}) >= 8 * kParca) break;
   }
   ASSERT_EQ(o.cagir("iptal", {{"oyun", "fernquarry"}}).tur, Cevap::Tur::deger);
+  *tut = false;
   auto son = o.kabuk.son_olay_bekle("fernquarry");
   EXPECT_EQ(json_yaz(son), R"({"oyun":"fernquarry","tur":"iptal"})");
   EXPECT_FALSE(fs::exists(kok() / "fernquarry/veri.pak"));
