@@ -1,5 +1,8 @@
 #include "sunucu/ek_kok_sertifika.hpp"
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +35,30 @@ std::string_view guvenilen_kokler() {
     return pem;
   }();
   return kokler;
+}
+
+X509_STORE* guvenilen_kok_deposu() {
+  static X509_STORE* const depo = []() -> X509_STORE* {
+    std::string_view pem = guvenilen_kokler();
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (!bio) return nullptr;
+    STACK_OF(X509_INFO)* bilgiler = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!bilgiler) return nullptr;
+    X509_STORE* d = X509_STORE_new();
+    int eklenen = 0;
+    for (int i = 0; d && i < sk_X509_INFO_num(bilgiler); ++i) {
+      X509* sertifika = sk_X509_INFO_value(bilgiler, i)->x509;
+      if (sertifika && X509_STORE_add_cert(d, sertifika)) ++eklenen;
+    }
+    sk_X509_INFO_pop_free(bilgiler, X509_INFO_free);
+    if (d && eklenen == 0) {
+      X509_STORE_free(d);
+      d = nullptr;
+    }
+    return d;  // kept for the process's life
+  }();
+  return depo;
 }
 
 }  // namespace oskan::sunucu

@@ -3,6 +3,8 @@
 // OSKAN_EK_KOK_SERTIFIKA names its PEM file: for a content server and browser games with a
 // certificate of a local authority (the demo, tests, a studio's own network). Without the
 // variable only the compiled-in roots are trusted.
+#include <openssl/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,5 +21,11 @@ std::optional<std::filesystem::path> ek_kok_sertifika_yolu();
 // certificates. A file that cannot be read is reported once on stderr, in Turkish, and left
 // out. Read once per process.
 std::string_view guvenilen_kokler();
+
+// The same roots as one certificate store, made at the first call and shared by every TLS
+// connection of the process, each taking a reference: parsing the compiled-in set costs some
+// 20 ms of CPU, which every new connection (six over HTTP/1.1) would otherwise pay again.
+// Null when no certificate could be read.
+X509_STORE* guvenilen_kok_deposu();
 
 }  // namespace oskan::sunucu

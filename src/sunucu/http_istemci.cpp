@@ -1,6 +1,7 @@
 #include "sunucu/http_istemci.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <cstdlib>
 #include <functional>
@@ -231,15 +232,21 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_WRITEDATA, &i);
     curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_oku);
     curl_easy_setopt(k, CURLOPT_HEADERDATA, &i);
-    // Only the compiled-in roots (and the extra authority of OSKAN_EK_KOK_SERTIFIKA): no CA
-    // file or folder of the system.
-    auto kokler = guvenilen_kokler();
-    curl_blob blob{const_cast<char*>(kokler.data()), kokler.size(), CURL_BLOB_NOCOPY};
+    // Only the compiled-in roots (and the extra authority of OSKAN_EK_KOK_SERTIFIKA), from the
+    // process's one store: no CA file or folder of the system.
     curl_easy_setopt(k, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(k, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(k, CURLOPT_CAINFO_BLOB, &blob);
+    curl_easy_setopt(k, CURLOPT_SSL_CTX_FUNCTION, kok_deposunu_bagla);
     vekil_ayarla(i);
     return true;
+  }
+
+  // Every TLS context verifies against the process's store of trusted roots.
+  static CURLcode kok_deposunu_bagla(CURL*, void* ssl_baglami, void*) {
+    X509_STORE* depo = guvenilen_kok_deposu();
+    if (!depo) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_baglami), depo);
+    return CURLE_OK;
   }
 
   // Proxies from HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, in either case (libcurl
