@@ -277,24 +277,27 @@ if [[ "$protokol" == https ]]; then sec oskan_taze_http "$tekrar"; fi
 ayni_mi "$veri/kaynak/1" "$calisma/casync1"
 ayni_mi "$veri/kaynak/1" "$kurulum"
 
-# TLS's own cost on this machine: curl (the same libcurl as ours) fetching every chunk of the
-# game six at a time to /dev/null, over HTTPS and over plain http, fastest of three each; its
-# CPU and nginx's beside each. Both sides of the connection share the two cores here.
-if [[ "$protokol" == https ]]; then
-  bilgi "TLS'in payı: curl ile aynı parçalar, HTTPS ve düz http, sırayla 3 kez"
-  parcalar "$agac/$oyun/macos/1.json" >"$olcum/parca-tls"
-  for p in https http; do
-    if [[ $p == https ]]; then taban=$adres; else taban=http://127.0.0.1:$((port + 2))/launcher/v1/; fi
-    awk -v t="${taban}$oyun/parca/" '{print "url = \"" t substr($1, 1, 2) "/" $1 ".zst\"\noutput = /dev/null"}' \
-      "$olcum/parca-tls" >"$olcum/curl-$p.cfg"
+# The fetch alone: curl (the same libcurl as ours) fetching every chunk of the game six at a
+# time to /dev/null, fastest of three, its CPU and nginx's beside it; both sides of the
+# connection share the cores here. Over HTTPS it runs over plain http too: the difference is
+# TLS's own cost on this machine.
+getirme=(http)
+[[ "$protokol" == https ]] && getirme=(https http)
+bilgi "getirme: curl ile aynı parçalar (${getirme[*]}), sırayla 3 kez"
+parcalar "$agac/$oyun/macos/1.json" >"$olcum/parca-getirme"
+for p in "${getirme[@]}"; do
+  if [[ $p == "$protokol" ]]; then taban=$adres; else taban=http://127.0.0.1:$((port + 2))/launcher/v1/; fi
+  awk -v t="${taban}$oyun/parca/" '{print "url = \"" t substr($1, 1, 2) "/" $1 ".zst\"\noutput = /dev/null"}' \
+    "$olcum/parca-getirme" >"$olcum/curl-$p.cfg"
+done
+for i in 1 2 3; do
+  for p in "${getirme[@]}"; do
+    e=$erisim
+    [[ $p != "$protokol" ]] && e=$erisim_http
+    erisim=$e olc curl_$p.$i env "${tls_ortami[@]}" curl -sSf -Z --parallel-max 6 -K "$olcum/curl-$p.cfg"
   done
-  for i in 1 2 3; do
-    olc curl_https.$i env "${tls_ortami[@]}" curl -sSf -Z --parallel-max 6 -K "$olcum/curl-https.cfg"
-    erisim=$erisim_http olc curl_http.$i curl -sSf -Z --parallel-max 6 -K "$olcum/curl-http.cfg"
-  done
-  sec curl_https 3
-  sec curl_http 3
-fi
+done
+for p in "${getirme[@]}"; do sec curl_$p 3; done
 
 surum_duyur "$agac" 2
 D[sicak_tohum]=$(sicak_oran "$calisma/casync1" "$kurulum")
@@ -317,6 +320,12 @@ done
 sec oskan_onarim "$tekrar"
 sec sha256sum "$tekrar"
 ayni_mi "$veri/kaynak/2" "$kurulum"
+# What reading the same files from the file cache costs on its own (one cat, its CPU time):
+# repair cannot hash a byte without reading it.
+for i in 1 2 3; do
+  olc okuma.$i bash -c 'find "$1" -type f ! -path "*/.launcher/*" -print0 | xargs -0 cat >/dev/null' _ "$kurulum"
+done
+sec okuma 3
 D[sicak_onarim]=$(sicak_oran "$kurulum")
 
 # The chunks of each version, and those an update needs beyond the old version's.
@@ -336,9 +345,10 @@ D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tr -d '(x)')
 for n in 1 2 4; do
   sync
   rm -rf "$calisma/yazma"
-  read -r bayt saniye < <("$araclar/yazma_tavani" --yazici "$n" "$veri/kaynak/1" "$calisma/yazma")
+  read -r bayt saniye cpu_s < <("$araclar/yazma_tavani" --yazici "$n" "$veri/kaynak/1" "$calisma/yazma")
   rm -rf "$calisma/yazma"
   D[yazma$n]=$(awk -v b="$bayt" -v s="$saniye" 'BEGIN {printf "%.0f", b / s / 1e6}')
+  D[yazma_cpu$n]=$cpu_s
 done
 
 # --- Through the simulated link ------------------------------------------------------------

@@ -23,8 +23,10 @@ function tls_satiri(etiket, ad_s, ad_h) {
     d["sunucu_cpu." ad_s] - d["sunucu_cpu." ad_h], d["sure." ad_s] - d["sure." ad_h],
     100 * (d["sure." ad_s] / d["sure." ad_h] - 1)
 }
-function hedef(metin, tamam, ayrinti) {
-  printf "  %-52s %-8s %s\n", metin, (tamam ? "met" : "NOT met"), ayrinti
+# A goal's line: met, NOT met, or unreachable (not met, and a bound this run measured lies
+# short of it: the figures say which).
+function hedef(metin, tamam, ayrinti, ulasilamaz) {
+  printf "  %-52s %-11s %s\n", metin, (tamam ? "met" : (ulasilamaz ? "unreachable" : "NOT met")), ayrinti
 }
 
 # One line of the download totals: the first total the driver announced and its last count,
@@ -112,23 +114,42 @@ END {
   print ""
 
   sha = d["sha"]; ort_taze = mb(b1) / d["sure.oskan_taze"]
-  cpu_tavan = c / (1 / d["zstd"] + 2 / sha)
+  # The CPU ceiling: the CPU time of the work every install of this game must do here, spread
+  # over the cores. Client and server share them, so the fetch counts on both sides; the
+  # kernel's write-back threads are left out of the writing's share, so the ceiling errs high.
+  p = d["protokol"]
+  s_zstd = mb(b1) / d["zstd"]; s_sha = 2 * mb(b1) / sha
+  s_getirme = d["cpu.curl_" p] + d["sunucu_cpu.curl_" p]
+  s_yazma = d["yazma_cpu1"]
+  if (d["yazma_cpu2"] < s_yazma) s_yazma = d["yazma_cpu2"]
+  if (d["yazma_cpu4"] < s_yazma) s_yazma = d["yazma_cpu4"]
+  cpu_tavan = c * mb(b1) / (s_zstd + s_sha + s_getirme + s_yazma)
   # The disk's ceiling is what several writers side by side reach: the engine writes with
   # several, so one writer's rate is no limit of its design.
   yazma = d["yazma2"]; yazma_ad = "two writers"
   if (d["yazma4"] > yazma) { yazma = d["yazma4"]; yazma_ad = "four writers" }
   en_dusuk = cpu_tavan; ad_dusuk = "CPU"
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
+  en_kisa = mb(b1) / en_dusuk
+  # Repair reads every file from the file cache and hashes it.
+  onarim_tavan = c * mb(b2) / (mb(b2) / sha + d["cpu.okuma"])
   print "  ceiling of this machine"
   printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
   printf "  %-50s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", d["zstd"], d["zstd_oran"]
-  printf "  %-50s %6.0f MB/s\n", "CPU: decompress + 2 x SHA-256 on " c " cores", cpu_tavan
+  print "  CPU time of the work every fresh install of this game does here:"
+  printf "  %-50s %6.2f s\n", "  decompressing every chunk", s_zstd
+  printf "  %-50s %6.2f s\n", "  SHA-256 of every chunk and of every file", s_sha
+  printf "  %-50s %6.2f s (curl %.2f s, nginx %.2f s)\n", "  fetching the chunks over " (p == "https" ? "HTTPS" : "plain http"),
+    s_getirme, d["cpu.curl_" p], d["sunucu_cpu.curl_" p]
+  printf "  %-50s %6.2f s (the least of the runs below)\n", "  writing the files durably", s_yazma
+  printf "  %-50s %6.0f MB/s\n", "CPU: all of it on " c " cores", cpu_tavan
   print "  writing the game durably (staged, fsync, renamed into place, folders flushed):"
-  printf "  %-50s %6.0f MB/s (no ceiling: for comparison)\n", "  one writer", d["yazma1"]
-  printf "  %-50s %6.0f MB/s\n", "  two writers side by side", d["yazma2"]
-  printf "  %-50s %6.0f MB/s\n", "  four writers side by side", d["yazma4"]
-  printf "  %-50s %6.0f MB/s (%s)\n", "lowest ceiling", en_dusuk, ad_dusuk
+  printf "  %-50s %6.0f MB/s (no ceiling: for comparison; cpu %.2f s)\n", "  one writer", d["yazma1"], d["yazma_cpu1"]
+  printf "  %-50s %6.0f MB/s (cpu %.2f s)\n", "  two writers side by side", d["yazma2"], d["yazma_cpu2"]
+  printf "  %-50s %6.0f MB/s (cpu %.2f s)\n", "  four writers side by side", d["yazma4"], d["yazma_cpu4"]
+  printf "  %-50s %6.0f MB/s (%s): a fresh install of %.2f s\n", "lowest ceiling", en_dusuk, ad_dusuk, en_kisa
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
+  printf "  %-50s %6.0f MB/s (reading: cat's cpu %.2f s)\n", "repair: reading and SHA-256 on " c " cores", onarim_tavan, d["cpu.okuma"]
   print ""
 
   # TLS's least cost here: the client's and the server's extra CPU of curl's own fetch of the
@@ -174,7 +195,8 @@ END {
 
   print "  goals"
   s_ot = d["sure.oskan_taze"]; s_ct = d["sure.casync_taze"]
-  hedef("fresh install >= 2.5x as fast as casync", s_ct / s_ot >= 2.5, sprintf("(%.2fx)", s_ct / s_ot))
+  hedef("fresh install >= 2.5x as fast as casync", s_ct / s_ot >= 2.5,
+    sprintf("(%.2fx; the lowest ceiling allows %.2fx)", s_ct / s_ot, s_ct / en_kisa), s_ct / en_kisa < 2.5)
   hedef("fresh install >= 75% of the lowest ceiling", ort_taze >= 0.75 * en_dusuk,
     sprintf("(%.0f of %.0f MB/s: %.0f%%)", ort_taze, en_dusuk, 100 * ort_taze / en_dusuk))
   if (var("sure.oskan_taze_http")) {
@@ -182,7 +204,8 @@ END {
     hedef("fresh install over HTTPS within 10% of plain http", s_ot <= 1.1 * s_h,
       sprintf("(%.2f s vs %.2f s: %+.0f%%; HTTP/%s over %s connection(s)%s)", s_ot, s_h, 100 * (s_ot / s_h - 1),
         d["surum.oskan_taze"], d["baglanti_sayisi.oskan_taze"],
-        (tls_en_az == "" ? "" : sprintf("; TLS's least cost here %+.0f%%", 100 * tls_en_az / s_h))))
+        (tls_en_az == "" ? "" : sprintf("; TLS's least cost here %+.0f%%", 100 * tls_en_az / s_h))),
+      tls_en_az != "" && tls_en_az > 0.1 * s_h)
   }
   # Plain http: the run over it (in HTTPS mode the comparison run, else the fresh install).
   ad_h = var("sure.oskan_taze_http") ? "oskan_taze_http" : (d["protokol"] == "http" ? "oskan_taze" : "")
@@ -192,7 +215,8 @@ END {
   }
   onarim = mb(b2) / d["sure.oskan_onarim"]
   hedef("repair >= 70% of the two-core SHA-256 rate", onarim >= 0.7 * 2 * sha,
-    sprintf("(%.0f of %.0f MB/s: %.0f%%)", onarim, 2 * sha, 100 * onarim / (2 * sha)))
+    sprintf("(%.0f of %.0f MB/s: %.0f%%; reading and hashing allow %.0f%%)", onarim, 2 * sha,
+      100 * onarim / (2 * sha), 100 * onarim_tavan / (2 * sha)), onarim_tavan < 0.7 * 2 * sha)
   g_og = d["getirilen.oskan_guncelleme"]; g_cg = d["getirilen.casync_guncelleme"]
   hedef("update bytes fetched <= casync's with a seed", g_og <= g_cg, sprintf("(%.1f vs %.1f MB)", mb(g_og), mb(g_cg)))
   sonuc = ilk_toplam_hedefi()
@@ -203,10 +227,11 @@ END {
     hedef("link: fresh install >= 90% of the six-request bound", d["sinir.b_oskan_taze"] >= 0.9 * s,
       sprintf("(%.2f s against %.2f s: %.0f%%; %.0f%% of the link rate; the rule alone allows %.0f%%: %.2f s)",
         s, d["sinir.b_oskan_taze"], 100 * d["sinir.b_oskan_taze"] / s, 100 * g / s / hiz,
-        100 * d["sinir.b_oskan_taze"] / d["sira.b_oskan_taze"], d["sira.b_oskan_taze"]))
+        100 * d["sinir.b_oskan_taze"] / d["sira.b_oskan_taze"], d["sira.b_oskan_taze"]),
+      d["sinir.b_oskan_taze"] < 0.9 * d["sira.b_oskan_taze"])
     hedef("link: fresh install >= 2.5x as fast as casync", d["sure.b_casync_taze"] / s >= 2.5,
       sprintf("(%.2fx; the rule alone allows %.2fx)", d["sure.b_casync_taze"] / s,
-        d["sure.b_casync_taze"] / d["sira.b_oskan_taze"]))
+        d["sure.b_casync_taze"] / d["sira.b_oskan_taze"]), d["sure.b_casync_taze"] / d["sira.b_oskan_taze"] < 2.5)
     hedef("link: update bytes fetched <= casync's", d["getirilen.b_oskan_guncelleme"] <= d["getirilen.b_casync_guncelleme"],
       sprintf("(%.1f vs %.1f MB)", mb(d["getirilen.b_oskan_guncelleme"]), mb(d["getirilen.b_casync_guncelleme"])))
   }

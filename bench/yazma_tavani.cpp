@@ -3,12 +3,14 @@
 // gets a file of the same size, written in 1 MiB appends from memory into a staging folder
 // (HEDEF/.hazirlik), flushed with fsync before the writer takes its next file and renamed into
 // its place under HEDEF; at the end every folder that received a file is flushed. Prints
-// "BAYT SANIYE".
+// "BAYT SANIYE CPU": the bytes, the wall time and the CPU time of the writers and of the
+// kernel on their behalf (the kernel's own write-back threads are not counted in it).
 //   yazma_tavani [--yazici N] KAYNAK HEDEF
 // With --yazici N (default 1), N threads write side by side, each taking the next file in
 // name order as soon as its last one is flushed: the disk's limit when one file's flush
 // overlaps the next file's writes.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+double cpu_saniyesi() {
+  rusage r{};
+  ::getrusage(RUSAGE_SELF, &r);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return s(r.ru_utime) + s(r.ru_stime);
+}
 
 using Dosyalar = std::vector<std::pair<fs::path, uint64_t>>;
 
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
   fs::path hedef = argv[2];
   uint64_t toplam = 0;
   auto bas = std::chrono::steady_clock::now();
+  const double cpu_bas = cpu_saniyesi();
   // Folders first, so the writers never race to make the same one.
   std::vector<fs::path> klasorler{hedef / ".hazirlik"};
   fs::create_directories(klasorler[0]);
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
     ::close(fd);
   }
   double sure = std::chrono::duration<double>(std::chrono::steady_clock::now() - bas).count();
-  std::printf("%llu %.3f\n", static_cast<unsigned long long>(toplam), sure);
+  std::printf("%llu %.3f %.3f\n", static_cast<unsigned long long>(toplam), sure,
+              cpu_saniyesi() - cpu_bas);
   return 0;
 }
