@@ -6,7 +6,8 @@
 #     and the driver's download total at its first download event against the bytes fetched;
 #   - repair (`kur` with "onar": true) against sha256sum of the same files;
 #   - the peak resident memory of each, and the machine's limits as the ceiling: SHA-256, zstd,
-#     and writing the game's files with a flush after each, by one writer and by two side by side;
+#     writing the game's files with a flush after each, by one, two and four writers side by
+#     side, curl fetching every chunk, and reading the installed files (repair's ceiling);
 #   - the goals, each printed as met or NOT met with its figures.
 # The sample game comes from a fixed seed (build/oskan-ornek-oyun), is published with
 # oskan-yayinla and served by nginx on 127.0.0.1 (own config and prefix, stopped at the end),
