@@ -322,11 +322,15 @@ sec oskan_onarim "$tekrar"
 sec sha256sum "$tekrar"
 ayni_mi "$veri/kaynak/2" "$kurulum"
 # What reading the same files from the file cache costs on its own (one cat, its CPU time):
-# repair cannot hash a byte without reading it.
+# repair cannot hash a byte without reading it; nor start before it has the signed catalog and
+# manifest (curl fetching the four documents in one process, its wall time).
 for i in 1 2 3; do
   olc okuma.$i bash -c 'find "$1" -type f ! -path "*/.launcher/*" -print0 | xargs -0 cat >/dev/null' _ "$kurulum"
+  olc belgeler.$i env "${tls_ortami[@]}" curl -sSf -o /dev/null -o /dev/null -o /dev/null -o /dev/null \
+    "${adres}katalog.json" "${adres}katalog.json.sig" "${adres}$oyun/macos/2.json" "${adres}$oyun/macos/2.json.sig"
 done
 sec okuma 3
+sec belgeler 3
 D[sicak_onarim]=$(sicak_oran "$kurulum")
 
 # The chunks of each version, and those an update needs beyond the old version's.

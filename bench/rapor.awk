@@ -131,8 +131,8 @@ END {
   en_dusuk = cpu_tavan; ad_dusuk = "CPU"
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   en_kisa = mb(b1) / en_dusuk
-  # Repair reads every file from the file cache and hashes it.
-  onarim_tavan = c * mb(b2) / (mb(b2) / sha + d["cpu.okuma"])
+  # Repair fetches the signed documents, then reads every file from the file cache and hashes it.
+  onarim_tavan = mb(b2) / (d["sure.belgeler"] + (mb(b2) / sha + d["cpu.okuma"]) / c)
   print "  ceiling of this machine"
   printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
   printf "  %-50s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", d["zstd"], d["zstd_oran"]
@@ -149,7 +149,8 @@ END {
   printf "  %-50s %6.0f MB/s (cpu %.2f s)\n", "  four writers side by side", d["yazma4"], d["yazma_cpu4"]
   printf "  %-50s %6.0f MB/s (%s): a fresh install of %.2f s\n", "lowest ceiling", en_dusuk, ad_dusuk, en_kisa
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
-  printf "  %-50s %6.0f MB/s (reading: cat's cpu %.2f s)\n", "repair: reading and SHA-256 on " c " cores", onarim_tavan, d["cpu.okuma"]
+  printf "  %-50s %6.0f MB/s (documents %.2f s, reading: cat's cpu %.2f s)\n", "repair: documents, reading and SHA-256 on " c " cores",
+    onarim_tavan, d["sure.belgeler"], d["cpu.okuma"]
   print ""
 
   # TLS's least cost here: the client's and the server's extra CPU of curl's own fetch of the
@@ -215,7 +216,7 @@ END {
   }
   onarim = mb(b2) / d["sure.oskan_onarim"]
   hedef("repair >= 70% of the two-core SHA-256 rate", onarim >= 0.7 * 2 * sha,
-    sprintf("(%.0f of %.0f MB/s: %.0f%%; reading and hashing allow %.0f%%)", onarim, 2 * sha,
+    sprintf("(%.0f of %.0f MB/s: %.0f%%; repair's ceiling allows %.0f%%)", onarim, 2 * sha,
       100 * onarim / (2 * sha), 100 * onarim_tavan / (2 * sha)), onarim_tavan < 0.7 * 2 * sha)
   g_og = d["getirilen.oskan_guncelleme"]; g_cg = d["getirilen.casync_guncelleme"]
   hedef("update bytes fetched <= casync's with a seed", g_og <= g_cg, sprintf("(%.1f vs %.1f MB)", mb(g_og), mb(g_cg)))
