@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "kurulum/manifest.hpp"
@@ -410,22 +411,27 @@ TEST_F(KurulumTest, IndirilecekIlkOlaydanDogru) {
 TEST_F(KurulumTest, IptalVeKaldigiYerdenDevam) {
   std::string veri = rastgele(40 * kParca, 10);
   auto m = yayinla("fernquarry", "1.0", {{"veri.pak", veri}});
-  // The first eight chunks come at once, the rest only once the job has been told to stop,
-  // however slow the build (sanitizers, a loaded machine): the job is stopped with eight
-  // chunks written and six downloads in flight.
-  auto sayac = std::make_shared<std::atomic<int>>(0);
+  // The first eight chunks of the file come at once, the rest only once the job has been told
+  // to stop, however slow the build (sanitizers, a loaded machine): the job is stopped with
+  // eight chunks written and six downloads in flight. Chunks are told apart by name, not by
+  // the order their requests arrive in, which six connections do not keep.
+  std::set<std::string> ilk_sekiz;
+  for (size_t i = 0; i < 8; ++i) ilk_sekiz.insert(m.dosyalar[0].parcalar[i].h);
   auto tut = std::make_shared<std::atomic<bool>>(true);
-  o.sunucu.isleyici([this, sayac, tut](const std::string& istek) -> std::optional<TestYaniti> {
+  o.sunucu.isleyici([this, ilk_sekiz, tut](const std::string& istek) -> std::optional<TestYaniti> {
     if (istek.find("/parca/") == std::string::npos) return std::nullopt;
     TestYaniti y(200, oku(agac() / istek.substr(1)));
-    if ((*sayac)++ >= 8) y.tut = tut;
+    const std::string ad = fs::path(istek).stem().string();  // "<hash>.zst" without ".zst"
+    if (!ilk_sekiz.contains(ad)) y.tut = tut;
     return y;
   });
   ASSERT_EQ(kur_baslat("fernquarry").tur, Cevap::Tur::deger);
+  const auto son_an = std::chrono::steady_clock::now() + 60s;
   for (;;) {
     auto ol = o.kabuk.olay_bekle(5s);
     ASSERT_TRUE(ol);
     if ((*ol)["yuk"].value("yazilan", uint64_t{0}) >= 8 * kParca) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), son_an) << "eight chunks never written: " << *ol;
   }
   ASSERT_EQ(o.cagir("iptal", {{"oyun", "fernquarry"}}).tur, Cevap::Tur::deger);
   *tut = false;
