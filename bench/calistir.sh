@@ -344,9 +344,12 @@ bilgi "tavan: openssl speed, zstd -b, yazma"
 D[sha]=$(openssl speed -seconds 2 -bytes 1048576 -evp sha256 2>/dev/null |
   awk '$1 == "sha256" {sub(/k$/, "", $2); printf "%.0f", $2 / 1000}')
 en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
-zstd_cikti=$(zstd -b3 -i2 "$en_buyuk" 2>&1 | tr '\r' '\n' | grep 'MB/s' | tail -1)
-D[zstd]=$(grep -o '[0-9.]* MB/s' <<<"$zstd_cikti" | tail -1 | cut -d' ' -f1)
-D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tr -d '(x)')
+# zstd -b rewrites one line as it goes: "..., C MB/s" while compressing, "..., C MB/s, D MB/s"
+# once it has decompressed, and it may end on a line of the first kind: the best decompression
+# figure of the lines that carry one.
+zstd_cikti=$(zstd -b3 -i2 "$en_buyuk" 2>&1 | tr '\r' '\n' | grep 'MB/s, [0-9.]* MB/s')
+D[zstd]=$(awk -F', *' '{d = $NF + 0; if (d > en) en = d} END {print en}' <<<"$zstd_cikti")
+D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tail -1 | tr -d '(x)')
 for n in 1 2 4; do
   sync
   rm -rf "$calisma/yazma"
