@@ -233,10 +233,11 @@ struct HttpIstemci::Ic {
     curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_oku);
     curl_easy_setopt(k, CURLOPT_HEADERDATA, &i);
     // Only the compiled-in roots (and the extra authority of OSKAN_EK_KOK_SERTIFIKA), from the
-    // process's one store: no CA file or folder of the system.
+    // process's one store: no CA file or folder of the system. A libcurl whose TLS is not
+    // OpenSSL cannot take the store and would trust its system's roots instead: no request.
     curl_easy_setopt(k, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(k, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(k, CURLOPT_SSL_CTX_FUNCTION, kok_deposunu_bagla);
+    if (curl_easy_setopt(k, CURLOPT_SSL_CTX_FUNCTION, kok_deposunu_bagla) != CURLE_OK) return false;
     vekil_ayarla(i);
     return true;
   }
