@@ -269,11 +269,14 @@ TEST_F(KurulumTest, IlkHataEnOndekiDosyaninVeHerDosyaSonunaKadarDenetlenir) {
     size_t eksik;         // the file whose second chunk the server does not have
     const char* mesaj;
     uint64_t a_hazir, b_hazir;  // staged bytes left of each; -1: none
+    // a.pak's check can fail before b.pak's first chunk is handed over, which then stops the
+    // stage with b.pak not started: it has either its first chunk or nothing.
+    bool b_baslamayabilir;
   };
   const uint64_t yok = UINT64_MAX;
   const Durum tablo[] = {
-      {0, 1, "Bir dosya doğrulanamadı; tekrar dene.", yok, kParca},
-      {1, 0, "İndirme başarısız oldu. Sunucuda istenen dosya bulunamadı.", kParca, yok},
+      {0, 1, "Bir dosya doğrulanamadı; tekrar dene.", yok, kParca, true},
+      {1, 0, "İndirme başarısız oldu. Sunucuda istenen dosya bulunamadı.", kParca, yok, false},
   };
   for (const auto& d : tablo) {
     SCOPED_TRACE(d.mesaj);
@@ -295,7 +298,9 @@ TEST_F(KurulumTest, IlkHataEnOndekiDosyaninVeHerDosyaSonunaKadarDenetlenir) {
       return fs::exists(hazirlik / ad) ? fs::file_size(hazirlik / ad) : yok;
     };
     EXPECT_EQ(kalan("a.pak"), d.a_hazir);
-    EXPECT_EQ(kalan("b.pak"), d.b_hazir);
+    if (!d.b_baslamayabilir || kalan("b.pak") != yok) {
+      EXPECT_EQ(kalan("b.pak"), d.b_hazir);
+    }
     EXPECT_FALSE(fs::exists(kok() / "fernquarry/a.pak"));
     EXPECT_EQ(kurulumlar()["fernquarry"]["tamam"], false);
   }
