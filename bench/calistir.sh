@@ -278,6 +278,12 @@ if [[ "$protokol" == https ]]; then sec oskan_taze_http "$tekrar"; fi
 ayni_mi "$veri/kaynak/1" "$calisma/casync1"
 ayni_mi "$veri/kaynak/1" "$kurulum"
 
+# The chunks of each version, and those an update needs beyond the old version's.
+for s in 1 2; do parcalar "$agac/$oyun/macos/$s.json" >"$olcum/parca-$s"; done
+yeniler "$olcum/parca-1" "$olcum/parca-2" >"$olcum/parca-yeni"
+read -r "D[parca1]" _ "D[ort_z1]" < <(ozet "$olcum/parca-1")
+read -r "D[parca2]" _ "D[ort_z2]" < <(ozet "$olcum/parca-2")
+
 # The fetch alone: curl (the same libcurl as ours) fetching every chunk of the game six at a
 # time to /dev/null, fastest of three, its CPU and nginx's beside it; both sides of the
 # connection share the cores here. Over HTTPS it runs over plain http too: the difference is
@@ -285,11 +291,10 @@ ayni_mi "$veri/kaynak/1" "$kurulum"
 getirme=(http)
 [[ "$protokol" == https ]] && getirme=(https http)
 bilgi "getirme: curl ile aynı parçalar (${getirme[*]}), sırayla 3 kez"
-parcalar "$agac/$oyun/macos/1.json" >"$olcum/parca-getirme"
 for p in "${getirme[@]}"; do
   if [[ $p == "$protokol" ]]; then taban=$adres; else taban=http://127.0.0.1:$((port + 2))/launcher/v1/; fi
   awk -v t="${taban}$oyun/parca/" '{print "url = \"" t substr($1, 1, 2) "/" $1 ".zst\"\noutput = /dev/null"}' \
-    "$olcum/parca-getirme" >"$olcum/curl-$p.cfg"
+    "$olcum/parca-1" >"$olcum/curl-$p.cfg"
 done
 for i in 1 2 3; do
   for p in "${getirme[@]}"; do
@@ -332,12 +337,6 @@ done
 sec okuma 3
 sec belgeler 3
 D[sicak_onarim]=$(sicak_oran "$kurulum")
-
-# The chunks of each version, and those an update needs beyond the old version's.
-for s in 1 2; do parcalar "$agac/$oyun/macos/$s.json" >"$olcum/parca-$s"; done
-yeniler "$olcum/parca-1" "$olcum/parca-2" >"$olcum/parca-yeni"
-read -r "D[parca1]" _ "D[ort_z1]" < <(ozet "$olcum/parca-1")
-read -r "D[parca2]" _ "D[ort_z2]" < <(ozet "$olcum/parca-2")
 
 # --- The ceiling ---------------------------------------------------------------------------
 bilgi "tavan: openssl speed, zstd -b, yazma"
