@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sunucu/kok_sertifikalar.hpp"
 #include "temel/dosya.hpp"
@@ -17,29 +18,32 @@ std::optional<std::filesystem::path> ek_kok_sertifika_yolu() {
   return std::filesystem::path(yol);
 }
 
-std::string_view guvenilen_kokler() {
-  static const std::string kokler = [] {
-    std::string pem(kok_sertifikalar());
-    auto yol = ek_kok_sertifika_yolu();
-    if (!yol) return pem;
-    auto ek = dosya_oku(*yol);
-    if (!ek) {
-      std::fprintf(stderr, "Ek kök sertifika dosyası okunamadı (%s): %s\n",
-                   kEkKokSertifikaDegiskeni, yol->c_str());
-    } else if (ek->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-      std::fprintf(stderr, "Ek kök sertifika dosyasında PEM sertifikası yok (%s): %s\n",
-                   kEkKokSertifikaDegiskeni, yol->c_str());
-    } else {
-      pem += "\n" + *ek + "\n";
-    }
-    return pem;
-  }();
-  return kokler;
+namespace {
+
+// The PEM text trusted: the compiled-in roots, then the extra file's certificates. A file that
+// cannot be read or holds no certificate is reported on stderr, in Turkish, and left out.
+std::string guvenilen_kokler() {
+  std::string pem(kok_sertifikalar());
+  auto yol = ek_kok_sertifika_yolu();
+  if (!yol) return pem;
+  auto ek = dosya_oku(*yol);
+  if (!ek) {
+    std::fprintf(stderr, "Ek kök sertifika dosyası okunamadı (%s): %s\n", kEkKokSertifikaDegiskeni,
+                 yol->c_str());
+  } else if (ek->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    std::fprintf(stderr, "Ek kök sertifika dosyasında PEM sertifikası yok (%s): %s\n",
+                 kEkKokSertifikaDegiskeni, yol->c_str());
+  } else {
+    pem += "\n" + *ek + "\n";
+  }
+  return pem;
 }
+
+}  // namespace
 
 X509_STORE* guvenilen_kok_deposu() {
   static X509_STORE* const depo = []() -> X509_STORE* {
-    std::string_view pem = guvenilen_kokler();
+    const std::string pem = guvenilen_kokler();
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     if (!bio) return nullptr;
     STACK_OF(X509_INFO)* bilgiler = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);

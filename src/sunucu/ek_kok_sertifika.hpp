@@ -7,8 +7,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace oskan::sunucu {
 
@@ -17,15 +15,12 @@ inline constexpr const char* kEkKokSertifikaDegiskeni = "OSKAN_EK_KOK_SERTIFIKA"
 // The file the variable names, when it is set and not empty.
 std::optional<std::filesystem::path> ek_kok_sertifika_yolu();
 
-// The PEM text the HTTPS client trusts: the compiled-in roots, then the extra file's
-// certificates. A file that cannot be read is reported once on stderr, in Turkish, and left
-// out. Read once per process.
-std::string_view guvenilen_kokler();
-
-// The same roots as one certificate store, made at the first call and shared by every TLS
-// connection of the process, each taking a reference: parsing the compiled-in set costs some
-// 20 ms of CPU, which every new connection (six over HTTP/1.1) would otherwise pay again.
-// Null when no certificate could be read.
+// The roots the HTTPS client trusts, the compiled-in ones and the extra file's certificates, as
+// one certificate store made at the first call and shared by every TLS connection of the
+// process, each taking a reference: parsing the compiled-in set costs some 20 ms of CPU, which
+// every new connection (six over HTTP/1.1) would otherwise pay again. An extra file that cannot
+// be read or holds no certificate is reported once on stderr, in Turkish, and left out. Null
+// when no certificate could be read.
 X509_STORE* guvenilen_kok_deposu();
 
 }  // namespace oskan::sunucu
