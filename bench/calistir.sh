@@ -349,13 +349,17 @@ en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 |
 zstd_cikti=$(zstd -b3 -i2 "$en_buyuk" 2>&1 | tr '\r' '\n' | grep 'MB/s, [0-9.]* MB/s')
 D[zstd]=$(awk -F', *' '{d = $NF + 0; if (d > en) en = d} END {print en}' <<<"$zstd_cikti")
 D[zstd_oran]=$(grep -o '(x[0-9.]*)' <<<"$zstd_cikti" | tail -1 | tr -d '(x)')
-for n in 1 2 4; do
-  sync
-  rm -rf "$calisma/yazma"
-  read -r bayt saniye cpu_s < <("$araclar/yazma_tavani" --yazici "$n" "$veri/kaynak/1" "$calisma/yazma")
-  rm -rf "$calisma/yazma"
-  D[yazma$n]=$(awk -v b="$bayt" -v s="$saniye" 'BEGIN {printf "%.0f", b / s / 1e6}')
-  D[yazma_cpu$n]=$cpu_s
+# Through the page cache and past it (as the launcher writes where the disk allows it).
+for kip in "" d; do
+  for n in 1 2 4; do
+    sync
+    rm -rf "$calisma/yazma"
+    read -r bayt saniye cpu_s < <("$araclar/yazma_tavani" --yazici "$n" ${kip:+--dogrudan} \
+      "$veri/kaynak/1" "$calisma/yazma")
+    rm -rf "$calisma/yazma"
+    D[yazma$kip$n]=$(awk -v b="$bayt" -v s="$saniye" 'BEGIN {printf "%.0f", b / s / 1e6}')
+    D[yazma_cpu$kip$n]=$cpu_s
+  done
 done
 
 # --- Through the simulated link ------------------------------------------------------------

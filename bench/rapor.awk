@@ -121,13 +121,17 @@ END {
   s_zstd = mb(b1) / d["zstd"]; s_sha = 2 * mb(b1) / sha
   s_getirme = d["cpu.curl_" p] + d["sunucu_cpu.curl_" p]
   s_yazma = d["yazma_cpu1"]
-  if (d["yazma_cpu2"] < s_yazma) s_yazma = d["yazma_cpu2"]
-  if (d["yazma_cpu4"] < s_yazma) s_yazma = d["yazma_cpu4"]
+  split("1 2 4 d1 d2 d4", yazma_kipleri, " ")
+  for (i in yazma_kipleri) if (d["yazma_cpu" yazma_kipleri[i]] < s_yazma) s_yazma = d["yazma_cpu" yazma_kipleri[i]]
   cpu_tavan = c * mb(b1) / (s_zstd + s_sha + s_getirme + s_yazma)
-  # The disk's ceiling is what several writers side by side reach: the engine writes with
-  # several, so one writer's rate is no limit of its design.
-  yazma = d["yazma2"]; yazma_ad = "two writers"
-  if (d["yazma4"] > yazma) { yazma = d["yazma4"]; yazma_ad = "four writers" }
+  # The disk's ceiling is what several writers side by side reach, through the page cache or
+  # past it: the engine writes with several, so one writer's rate is no limit of its design.
+  yazma = 0
+  split("2 two 4 four", yazici_adlari, " ")
+  for (i = 1; i <= 3; i += 2) for (k = 0; k < 2; k++) {
+    v = d["yazma" (k ? "d" : "") yazici_adlari[i]]
+    if (v > yazma) { yazma = v; yazma_ad = yazici_adlari[i + 1] " writers" (k ? ", past the cache" : "") }
+  }
   en_dusuk = cpu_tavan; ad_dusuk = "CPU"
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   en_kisa = mb(b1) / en_dusuk
@@ -143,10 +147,14 @@ END {
     s_getirme, d["cpu.curl_" p], d["sunucu_cpu.curl_" p]
   printf "  %-50s %6.2f s (the least of the runs below)\n", "  writing the files durably", s_yazma
   printf "  %-50s %6.0f MB/s\n", "CPU: all of it on " c " cores", cpu_tavan
-  print "  writing the game durably (staged, fsync, renamed into place, folders flushed):"
-  printf "  %-50s %6.0f MB/s (no ceiling: for comparison; cpu %.2f s)\n", "  one writer", d["yazma1"], d["yazma_cpu1"]
-  printf "  %-50s %6.0f MB/s (cpu %.2f s)\n", "  two writers side by side", d["yazma2"], d["yazma_cpu2"]
-  printf "  %-50s %6.0f MB/s (cpu %.2f s)\n", "  four writers side by side", d["yazma4"], d["yazma_cpu4"]
+  print "  writing the game durably (staged, fsync, renamed into place, folders flushed), rate and CPU:"
+  printf "  %-50s %22s %22s\n", "", "through the page cache", "past it (O_DIRECT)"
+  printf "  %-50s %8.0f MB/s %5.2f s %8.0f MB/s %5.2f s  (no ceiling: for comparison)\n", "  one writer",
+    d["yazma1"], d["yazma_cpu1"], d["yazmad1"], d["yazma_cpud1"]
+  printf "  %-50s %8.0f MB/s %5.2f s %8.0f MB/s %5.2f s\n", "  two writers side by side",
+    d["yazma2"], d["yazma_cpu2"], d["yazmad2"], d["yazma_cpud2"]
+  printf "  %-50s %8.0f MB/s %5.2f s %8.0f MB/s %5.2f s\n", "  four writers side by side",
+    d["yazma4"], d["yazma_cpu4"], d["yazmad4"], d["yazma_cpud4"]
   printf "  %-50s %6.0f MB/s (%s): a fresh install of %.2f s\n", "lowest ceiling", en_dusuk, ad_dusuk, en_kisa
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
   printf "  %-50s %6.0f MB/s (documents %.2f s, reading: cat's cpu %.2f s)\n", "repair: documents, reading and SHA-256 on " c " cores",

@@ -5,10 +5,12 @@
 // its place under HEDEF; at the end every folder that received a file is flushed. Prints
 // "BAYT SANIYE CPU": the bytes, the wall time and the CPU time of the writers and of the
 // kernel on their behalf (the kernel's own write-back threads are not counted in it).
-//   yazma_tavani [--yazici N] KAYNAK HEDEF
+//   yazma_tavani [--yazici N] [--dogrudan] KAYNAK HEDEF
 // With --yazici N (default 1), N threads write side by side, each taking the next file in
 // name order as soon as its last one is flushed: the disk's limit when one file's flush
-// overlaps the next file's writes.
+// overlaps the next file's writes. With --dogrudan the writes go past the page cache
+// (O_DIRECT, whole 4 KiB blocks, the last one padded and the file cut back to its size), as
+// the launcher writes where the file system allows it.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,7 +20,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,6 +31,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t kBlok = 4096;
 
 double cpu_saniyesi() {
   rusage r{};
@@ -39,19 +45,23 @@ using Dosyalar = std::vector<std::pair<fs::path, uint64_t>>;
 
 // Writes the files the shared counter hands out until none are left; false on the first
 // failure (after printing it), which also stops the other writers.
-bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const std::vector<char>& tampon,
-         std::atomic<size_t>& sira, std::atomic<bool>& hata) {
+bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const char* tampon, size_t tampon_boyu,
+         bool dogrudan, std::atomic<size_t>& sira, std::atomic<bool>& hata) {
   for (size_t i; !hata && (i = sira.fetch_add(1)) < dosyalar.size();) {
     const auto& [yol, boyut] = dosyalar[i];
     fs::path p = hedef / ".hazirlik" / std::to_string(i);
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (dogrudan ? O_DIRECT : 0),
+                    0644);
     bool iyi = fd >= 0;
     for (uint64_t kalan = boyut; iyi && kalan > 0;) {
-      size_t n = static_cast<size_t>(std::min<uint64_t>(kalan, tampon.size()));
-      ssize_t w = ::write(fd, tampon.data(), n);
-      iyi = w > 0;
-      if (iyi) kalan -= static_cast<uint64_t>(w);
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kalan, tampon_boyu));
+      // Past the cache a write is whole blocks: the last one is padded.
+      size_t yazilacak = dogrudan ? (n + kBlok - 1) / kBlok * kBlok : n;
+      ssize_t w = ::write(fd, tampon, yazilacak);
+      iyi = w == static_cast<ssize_t>(yazilacak);
+      if (iyi) kalan -= n;
     }
+    iyi = iyi && (!dogrudan || boyut % kBlok == 0 || ::ftruncate(fd, static_cast<off_t>(boyut)) == 0);
     iyi = iyi && ::fsync(fd) == 0;
     iyi = iyi && ::rename(p.c_str(), (hedef / yol).c_str()) == 0;
     if (!iyi) {
@@ -67,12 +77,20 @@ bool yaz(const Dosyalar& dosyalar, const fs::path& hedef, const std::vector<char
 
 int main(int argc, char** argv) {
   int yazici = 1;
-  if (argc == 5 && std::strcmp(argv[1], "--yazici") == 0) {
-    yazici = std::atoi(argv[2]);
-    argv += 2, argc -= 2;
+  bool dogrudan = false;
+  for (;;) {
+    if (argc >= 5 && std::strcmp(argv[1], "--yazici") == 0) {
+      yazici = std::atoi(argv[2]);
+      argv += 2, argc -= 2;
+    } else if (argc >= 4 && std::strcmp(argv[1], "--dogrudan") == 0) {
+      dogrudan = true;
+      argv += 1, argc -= 1;
+    } else {
+      break;
+    }
   }
   if (argc != 3 || yazici < 1 || yazici > 64) {
-    std::fprintf(stderr, "kullanım: yazma_tavani [--yazici N] KAYNAK HEDEF\n");
+    std::fprintf(stderr, "kullanım: yazma_tavani [--yazici N] [--dogrudan] KAYNAK HEDEF\n");
     return 2;
   }
   Dosyalar dosyalar;
@@ -81,9 +99,13 @@ int main(int argc, char** argv) {
   }
   std::sort(dosyalar.begin(), dosyalar.end());
   // Bytes that do not compress or repeat within a MiB, so the file system does no less work.
-  std::vector<char> tampon(1 << 20);
+  // Aligned for writes past the cache.
+  constexpr size_t kTampon = 1 << 20;
+  std::unique_ptr<char, decltype(&std::free)> bellek(
+      static_cast<char*>(std::aligned_alloc(kBlok, kTampon)), std::free);
+  char* tampon = bellek.get();
   uint64_t s = 0x9E3779B97F4A7C15ull;
-  for (size_t i = 0; i + 8 <= tampon.size(); i += 8) {
+  for (size_t i = 0; i + 8 <= kTampon; i += 8) {
     s ^= s >> 12, s ^= s << 25, s ^= s >> 27;
     uint64_t v = s * 2685821657736338717ull;
     std::memcpy(&tampon[i], &v, 8);
@@ -111,9 +133,9 @@ int main(int argc, char** argv) {
   std::atomic<bool> hata{false};
   std::vector<std::thread> yazicilar;
   for (int i = 1; i < yazici; ++i) {
-    yazicilar.emplace_back([&] { yaz(dosyalar, hedef, tampon, sira, hata); });
+    yazicilar.emplace_back([&] { yaz(dosyalar, hedef, tampon, kTampon, dogrudan, sira, hata); });
   }
-  yaz(dosyalar, hedef, tampon, sira, hata);
+  yaz(dosyalar, hedef, tampon, kTampon, dogrudan, sira, hata);
   for (auto& t : yazicilar) t.join();
   if (hata) return 1;
   std::sort(klasorler.begin(), klasorler.end());

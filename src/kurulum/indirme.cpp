@@ -12,6 +12,7 @@
 #include "kurulum/bos_yer.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
+#include "temel/blok_yazici.hpp"
 #include "temel/dosya.hpp"
 #include "temel/hata_metni.hpp"
 
@@ -174,57 +175,59 @@ class Yazici {
   Sonuc<void> ekle(const IsGirdisi& is, const Dosya& d, std::string_view veri, uint64_t onceki,
                    bool& kesin) {
     if (!fd_) {
-      auto yeni = hazirlik_dosyasi(is, d.yol, O_WRONLY | O_APPEND | O_CREAT);
+      auto yeni = hazirlik_dosyasi(is, d.yol, O_RDWR | O_CREAT);
       if (!yeni) return std::move(yeni).hatayi_al();
       fd_ = std::move(*yeni);
       struct stat bilgi {};
-      if (::fstat(fd_.fd(), &bilgi) != 0 || static_cast<uint64_t>(bilgi.st_size) != onceki) {
-        kesin = false;
-      }
-      konum_ = onceki;
-      geri_yazilan_ = konum_;
-      if (onceki < d.boyut) {
+      if (::fstat(fd_.fd(), &bilgi) != 0) return Hata{dosya_hatasi(kYazilamadi, errno)};
+      const auto uzunluk = static_cast<uint64_t>(bilgi.st_size);
+      if (uzunluk != onceki) kesin = false;
+      if (uzunluk < d.boyut) {
         if (int h = yer_ayir(fd_.fd(), d.boyut)) return Hata{dosya_hatasi(kYazilamadi, h)};
       }
-    }
-    std::string_view yazilacak = veri;
-    while (!yazilacak.empty()) {
-      ssize_t n = ::write(fd_.fd(), yazilacak.data(), yazilacak.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        kesin = false;
-        return Hata{dosya_hatasi(kYazilamadi, errno)};
+      if (int h = blok_.baslat(fd_.fd(), uzunluk, d.boyut)) {
+        return Hata{dosya_hatasi(kYazilamadi, h)};
       }
-      yazilacak.remove_prefix(static_cast<size_t>(n));
+      sayilan_ = uzunluk;
     }
-    konum_ += veri.size();
-    geri_yazmayi_baslat();
+    if (int h = blok_.ekle(veri)) {
+      kesin = false;
+      return Hata{dosya_hatasi(kYazilamadi, h)};
+    }
     return {};
+  }
+
+  // Writes the bytes still waiting in the block writer and cuts the file at its length, so
+  // the file holds every chunk appended; nothing is flushed yet.
+  Sonuc<void> kapat(bool& kesin) {
+    if (!fd_) return {};
+    if (int h = blok_.bitir()) {
+      kesin = false;
+      return Hata{dosya_hatasi(kYazilamadi, h)};
+    }
+    return {};
+  }
+
+  // The bytes that reached the file since the last call, for the progress: bytes still
+  // waiting in the block writer's buffer are not written yet, and would be lost with the
+  // process.
+  uint64_t yeni_yazilan() {
+    const uint64_t dosyada = blok_.dosyada();
+    const uint64_t fark = dosyada > sayilan_ ? dosyada - sayilan_ : 0;
+    sayilan_ = std::max(sayilan_, dosyada);
+    return fark;
   }
 
   // Hands the finished file over, with the length appended to it, for its flush.
   Tutamac birak(uint64_t& uzunluk) {
-    uzunluk = konum_;
+    uzunluk = blok_.uzunluk();
     return std::move(fd_);
   }
 
  private:
-  // Hands every few written MiB to the kernel's write-back at once instead of leaving them
-  // all for the flush at the end of the file, so the disk works while later chunks arrive.
-  // Only a start: the flush of the finished file is what makes it durable.
-  void geri_yazmayi_baslat() {
-#ifdef __linux__
-    constexpr uint64_t kAdim = 8 << 20;
-    if (konum_ - geri_yazilan_ < kAdim) return;
-    ::sync_file_range(fd_.fd(), static_cast<off_t>(geri_yazilan_),
-                      static_cast<off_t>(konum_ - geri_yazilan_), SYNC_FILE_RANGE_WRITE);
-    geri_yazilan_ = konum_;
-#endif
-  }
-
   Tutamac fd_;
-  uint64_t konum_ = 0;         // length of the open file
-  uint64_t geri_yazilan_ = 0;  // write-back started up to here
+  BlokYazici blok_;
+  uint64_t sayilan_ = 0;  // bytes of the file the progress has counted
 };
 
 using Kanal = asio::experimental::channel<void(asio::error_code, Sonuc<std::string>)>;
@@ -259,7 +262,7 @@ Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, c
   using namespace asio::experimental::awaitable_operators;
   auto yaz = [is, &yazici, &d, &ozet, parca]() -> Sonuc<void> {
     auto s = yazici.ekle(*is, d, *parca, ozet.bayt, ozet.kesin);
-    if (s) is->ilerleme->yazilan += parca->size();
+    is->ilerleme->yazilan += yazici.yeni_yazilan();
     return s;
   };
   auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
@@ -293,17 +296,28 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
   Yazici yazici;
   for (size_t k = 0; k < parca_sayisi; ++k) {
     auto parca = co_await kanal->async_receive(asio::use_awaitable);
-    if (!parca) co_return Sonuc<void>{};
+    if (!parca) {
+      // The chunks handed over stay in the file for the resume scan.
+      auto kapat = [is, &yazici, &ozet] {
+        (void)yazici.kapat(ozet.kesin);
+        is->ilerleme->yazilan += yazici.yeni_yazilan();
+      };
+      co_await is->calisma.diske(std::move(kapat));
+      co_return Sonuc<void>{};
+    }
     auto s = co_await parcayi_ekle(is, yazici, d, ozet, parca);
     durum->tutulan -= parca->size();
     durum->uyandir();
     if (!s) co_return s;
     ozet.bayt += parca->size();
   }
-  uint64_t uzunluk = 0;
-  Tutamac fd = yazici.birak(uzunluk);
   const bool tek_parca = d.parcalar.size() == 1;
-  auto bitir = [is, &d, &ozet, uzunluk, tek_parca, fd = std::move(fd)]() mutable -> Sonuc<void> {
+  auto bitir = [is, &d, &ozet, tek_parca, &yazici]() -> Sonuc<void> {
+    auto kapandi = yazici.kapat(ozet.kesin);
+    is->ilerleme->yazilan += yazici.yeni_yazilan();
+    if (!kapandi) return kapandi;
+    uint64_t uzunluk = 0;
+    Tutamac fd = yazici.birak(uzunluk);
     auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);
     if (!s) return s;
     std::optional<std::string> bilinen;

@@ -1,0 +1,55 @@
+#pragma once
+// Appending to a file in whole aligned blocks that go to the disk past the page cache.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace oskan {
+
+// Appends bytes to an open file from its current end, gathering them into aligned blocks that
+// are written past the page cache where the file system allows it (O_DIRECT on Linux,
+// F_NOCACHE on macOS). A file written once and not read back soon then costs no copy into the
+// cache and takes no cache memory from the player's other programs; on a virtual machine whose
+// host takes freed memory back, the fresh cache pages would cost more than the copy itself.
+// Where the file system refuses, the same blocks are written through the cache, with the
+// kernel's write-back started every few MiB. One caller at a time.
+class BlokYazici {
+ public:
+  // Starts appending to `fd` (open for reading and writing) at `uzunluk`, its length: the
+  // bytes of its last partial block are read back, so every write starts on a block boundary.
+  // `beklenen` is the length the file will have, which sizes the buffer of a small file.
+  // 0 or the errno of a failure.
+  int baslat(int fd, uint64_t uzunluk, uint64_t beklenen);
+  // Appends the bytes; whole buffers are written at once, the rest waits for more or for
+  // `bitir`. 0 or the errno of a failure, after which the file holds an unknown part.
+  int ekle(std::string_view veri);
+  // Writes what waits (its last block padded) and cuts the file at its length. Nothing is
+  // flushed to stable storage. 0 or the errno of a failure.
+  int bitir();
+  // The length the file has once what waits is written.
+  uint64_t uzunluk() const { return blok_konumu_ + dolu_; }
+  // How many of those bytes are in the file now, not waiting in the buffer.
+  uint64_t dosyada() const { return fd_ < 0 ? baslangic_ : std::max(baslangic_, blok_konumu_); }
+  // Whether the writes go past the page cache.
+  bool dogrudan() const { return dogrudan_; }
+
+ private:
+  int yaz(size_t n);
+  void geri_yazmayi_baslat(uint64_t yazilan);
+
+  struct Serbest {
+    void operator()(char* p) const { std::free(p); }
+  };
+  int fd_ = -1;
+  std::unique_ptr<char, Serbest> tampon_;
+  size_t kapasite_ = 0;
+  size_t dolu_ = 0;              // bytes in the buffer
+  uint64_t baslangic_ = 0;       // the file's length when appending began, its whole length at the end
+  uint64_t blok_konumu_ = 0;     // where the buffer's first byte goes, on a block boundary
+  uint64_t geri_yazilan_ = 0;    // through the cache: write-back started up to here
+  bool dogrudan_ = false;
+};
+
+}  // namespace oskan
