@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -111,13 +112,16 @@ TEST_F(PencerelerTest, BaskaIsParcacigindanCagriAnaDongudeCalisir) {
   kabuk.ana_pencereyi_ac();
   std::optional<Sonuc<void>> acildi;
   std::optional<std::optional<Sonuc<void>>> one;
+  std::atomic<bool> bitti{false};
   std::thread isci([&] {
     acildi = kabuk.oyun_penceresi_ac(oyun("glimmo"));
     one = kabuk.pencereyi_one_getir("oyun-glimmo");
+    bitti = true;
+    dongu.gonder([] {});  // wakes the loop below once more
   });
-  // The worker waits for the main loop; each call runs there (the backend checks it).
-  ASSERT_TRUE(dongu.bekle_ve_calistir());
-  ASSERT_TRUE(dongu.bekle_ve_calistir());
+  // The worker waits for the main loop; each call runs there (the backend checks it). One
+  // round of the loop may run both calls, when the second is queued before the round ends.
+  while (!bitti) ASSERT_TRUE(dongu.bekle_ve_calistir());
   isci.join();
   ASSERT_TRUE(acildi && *acildi);
   ASSERT_TRUE(one && *one && **one);
