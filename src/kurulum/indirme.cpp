@@ -230,14 +230,14 @@ class Yazici {
   uint64_t sayilan_ = 0;  // bytes of the file the progress has counted
 };
 
-using Kanal = asio::experimental::channel<void(asio::error_code, Sonuc<std::string>)>;
+using Kanal = asio::experimental::channel<void(asio::error_code, Sonuc<ParcaVerisi>)>;
 
 struct Ucustaki {
   std::shared_ptr<Kanal> kanal;
   std::shared_ptr<asio::cancellation_signal> iptal;
 };
 
-using ParcaBaytlari = std::shared_ptr<const std::string>;
+using ParcaBaytlari = std::shared_ptr<const ParcaVerisi>;
 using ParcaKanali = asio::experimental::channel<void(asio::error_code, ParcaBaytlari)>;
 using BitisKanali = asio::experimental::channel<void(asio::error_code, Sonuc<void>)>;
 using Uyandirma = asio::experimental::channel<void(asio::error_code, bool)>;
@@ -453,7 +453,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     doldur();
     Ucustaki u = std::move(bekleyen.front());
     bekleyen.pop_front();
-    Sonuc<std::string> veri = co_await u.kanal->async_receive(asio::use_awaitable);
+    Sonuc<ParcaVerisi> veri = co_await u.kanal->async_receive(asio::use_awaitable);
     const ParcaOgesi& oge = ogeler[tuketilen];
     if (!veri) {
       kendi_hatasi = std::move(veri).hatayi_al();
@@ -481,7 +481,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       kuyruklar[oge.dosya] = std::move(kuyruk);
       bitisler[oge.dosya] = std::move(bitis);
     }
-    auto parca = std::make_shared<const std::string>(std::move(veri).deger());
+    auto parca = std::make_shared<const ParcaVerisi>(std::move(veri).deger());
     durum->tutulan += parca->size();
     kuyruklar[oge.dosya]->try_send(asio::error_code{}, std::move(parca));
     ++verilen[oge.dosya];

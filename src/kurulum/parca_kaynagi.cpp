@@ -62,15 +62,15 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
 }
 
 // Tries every place the index knows for the chunk; the first whose bytes match wins.
-std::optional<std::string> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
-                                            const Parca& p) {
-  std::string veri;
+std::optional<ParcaVerisi> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
+                                           const Parca& p) {
+  std::optional<ParcaVerisi> veri;
   for (const ParcaYeri& yer : yerler) {
     UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
     Tutamac fd;
     if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) continue;
-    veri.resize(p.n);
-    if (tam_oku(fd.fd(), veri.data(), p.n, yer.konum) && sha256(veri) == p.h) return veri;
+    if (!veri) veri.emplace(p.n);
+    if (tam_oku(fd.fd(), veri->data(), p.n, yer.konum) && sha256(*veri) == p.h) return veri;
   }
   return std::nullopt;
 }
@@ -104,7 +104,7 @@ ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni
   return dizin;
 }
 
-std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
+std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n) {
   // One decoder per blocking-pool thread, reset before every body: no allocation per chunk.
   using Cozucu = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
   thread_local Cozucu ctx(nullptr, ZSTD_freeDCtx);
@@ -117,7 +117,7 @@ std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
   // straight into it instead of through the decoder's own window.
   ZSTD_DCtx_setParameter(ctx.get(), ZSTD_d_stableOutBuffer, 1);
   // One byte of room beyond n shows a body that decompresses to more than the chunk.
-  std::string cikti(n + 1, '\0');
+  ParcaVerisi cikti(n + 1);
   ZSTD_inBuffer giris{govde.data(), govde.size(), 0};
   ZSTD_outBuffer cikis{cikti.data(), cikti.size(), 0};
   size_t son = 1;
@@ -128,7 +128,7 @@ std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n) {
   }
   // A body that ends inside a frame leaves the decoder wanting more.
   if (son != 0 || cikis.pos != n) return std::nullopt;
-  cikti.resize(n);
+  cikti.kisalt(n);
   return cikti;
 }
 
@@ -144,7 +144,7 @@ void deneme_gunlukle(const IsGirdisi& is, const std::string& adres, int deneme,
 
 }  // namespace
 
-Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b) {
+Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b) {
   IsGirdisi& is = *b->is;
   Ilerleme& ilerleme = *is.ilerleme;
   const Parca& p = *oge.parca;
@@ -185,7 +185,7 @@ Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilen += govde->size();
     // An object larger than announced grows the total with it, so the figures still add up.
     if (govde->size() > p.z) ilerleme.indirilecek += govde->size() - p.z;
-    auto ac = [&govde, &p]() -> std::optional<std::string> {
+    auto ac = [&govde, &p]() -> std::optional<ParcaVerisi> {
       auto acik = zstd_ac(*govde, p.n);
       if (!acik || sha256(*acik) != p.h) return std::nullopt;
       return acik;

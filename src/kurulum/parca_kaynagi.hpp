@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kurulum/ilerleme.hpp"
@@ -26,6 +27,25 @@ using ParcaDizini = std::map<std::string, std::vector<ParcaYeri>, std::less<>>;
 ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni,
                              const std::vector<size_t>& liste);
 
+// The bytes of one chunk. They are made at their final size without being zeroed first, as
+// the decoder or a read writes every one of them at once: for a game of gigabytes, zeroing
+// first would be one more pass over all its bytes.
+class ParcaVerisi {
+ public:
+  ParcaVerisi() = default;
+  explicit ParcaVerisi(size_t n) : bayt_(new char[n]), n_(n) {}
+  char* data() { return bayt_.get(); }
+  const char* data() const { return bayt_.get(); }
+  size_t size() const { return n_; }
+  operator std::string_view() const { return {bayt_.get(), n_}; }
+  // Keeps the first n bytes (n at most the size).
+  void kisalt(size_t n) { n_ = n; }
+
+ private:
+  std::unique_ptr<char[]> bayt_;
+  size_t n_ = 0;
+};
+
 struct ParcaOgesi {
   size_t dosya = 0;  // index into the download files
   const Parca* parca = nullptr;
@@ -39,9 +59,9 @@ struct GetirmeBaglami {
 
 // The chunk's bytes, or a message: the cancel marker, or "İndirme başarısız oldu. " followed
 // by the last error after five attempts.
-Gorev<Sonuc<std::string>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b);
+Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b);
 
 // Decompresses a zstd body (one or more frames) that must give exactly `n` bytes.
-std::optional<std::string> zstd_ac(std::string_view govde, uint64_t n);
+std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n);
 
 }  // namespace oskan
