@@ -597,7 +597,14 @@
     } else if (p.tur === 'hata') {
       bildir(p.mesaj ? String(p.mesaj) : 'Bir hata oluştu.', true);
     }
-    kurulumlariYenile().then(() => {
+    kurulumlariYenile().then(async () => {
+      // A job works from the catalog it fetched itself: a finished one that leaves another
+      // version than this page's catalog offers saw a newer catalog, which the page takes too.
+      const o = oyun(id);
+      if (p.tur === 'bitti' && o && durum(o).hal === 'guncelleme') {
+        const oncekiYerel = d.yerel;
+        if (!(await katalogYukle())) katalogDegisti(oncekiYerel);
+      }
       yanPaneliCiz();
       if (id === d.secili) sahneyiCiz();
     });

@@ -130,6 +130,26 @@ test('a job found running at start-up shows its true progress from the next even
   await s.kapat();
 });
 
+test('a job that leaves a newer version than the page offers brings the newer catalog in', async () => {
+  const s = await sayfaAc(ortam, {
+    yanitlar: { katalog_al: katalogYaniti(fernquarry(), glimmo()), kurulumlar_al: { deger: { fernquarry: kayit() } } },
+    secili: 'fernquarry',
+  });
+  const sayilar = async () => [(await s.cagrilar('katalog_al')).length, (await s.cagrilar('kurulumlar_al')).length];
+  const [katalogOnce, kurulumOnce] = await sayilar();
+  // A repair's job fetched a catalog with 1.5.0 (published after the page loaded) and installed it.
+  await s.yay({ oyun: 'fernquarry', tur: 'ilerleme', asama: 'denetim', denetlenen: 1, denetlenecek: 2 });
+  await s.yanit('kurulumlar_al', { deger: { fernquarry: kayit({ surum: '1.5.0' }) } });
+  const yeni = fernquarry({ platformlar: { macos: { surum: '1.5.0', indirme: 1, boyut: 2 } } });
+  await s.yanit('katalog_al', katalogYaniti(yeni, glimmo()));
+  await s.yay({ oyun: 'fernquarry', tur: 'bitti', onarilan: 1 });
+  await s.bekle(() => window.__cagrilar.filter(([k]) => k === 'katalog_al').length, katalogOnce + 1);
+  assert.equal((await s.yanPanel())[0][1], 'Oynamaya hazır');
+  assert.equal((await s.anaDugme()).yazi, 'Oyna');
+  assert.deepEqual(await sayilar(), [katalogOnce + 1, kurulumOnce + 1]);
+  await s.kapat();
+});
+
 test('title: only a CamelCase name is split, and the game colour is checked', async () => {
   const renkler = ['#abc', '#AABBCCDD', 'abc', '#abcdefgh', 'red'];
   const oyunlar = [
