@@ -167,7 +167,9 @@ Sonuc<void> diske_indir_ve_kapat(Tutamac fd, uint64_t uzunluk, bool& kesin) {
   return {};
 }
 
-// A staged file open for appending, the file of one writer.
+// A staged file open for appending, the file of one writer. The job's progress counts its
+// bytes as they reach the file: bytes still waiting in the block writer's buffer are not
+// written yet, and would be lost with the process.
 class Yazici {
  public:
   // `kesin` turns false unless the file opens with the length `onceki` of the bytes already
@@ -190,7 +192,9 @@ class Yazici {
       }
       sayilan_ = uzunluk;
     }
-    if (int h = blok_.ekle(veri)) {
+    const int h = blok_.ekle(veri);
+    say(is);
+    if (h) {
       kesin = false;
       return Hata{dosya_hatasi(kYazilamadi, h)};
     }
@@ -199,23 +203,15 @@ class Yazici {
 
   // Writes the bytes still waiting in the block writer and cuts the file at its length, so
   // the file holds every chunk appended; nothing is flushed yet.
-  Sonuc<void> kapat(bool& kesin) {
+  Sonuc<void> kapat(const IsGirdisi& is, bool& kesin) {
     if (!fd_) return {};
-    if (int h = blok_.bitir()) {
+    const int h = blok_.bitir();
+    say(is);
+    if (h) {
       kesin = false;
       return Hata{dosya_hatasi(kYazilamadi, h)};
     }
     return {};
-  }
-
-  // The bytes that reached the file since the last call, for the progress: bytes still
-  // waiting in the block writer's buffer are not written yet, and would be lost with the
-  // process.
-  uint64_t yeni_yazilan() {
-    const uint64_t dosyada = blok_.dosyada();
-    const uint64_t fark = dosyada > sayilan_ ? dosyada - sayilan_ : 0;
-    sayilan_ = std::max(sayilan_, dosyada);
-    return fark;
   }
 
   // Hands the finished file over, with the length appended to it, for its flush.
@@ -225,6 +221,13 @@ class Yazici {
   }
 
  private:
+  // Adds the bytes that reached the file since the last count to the progress.
+  void say(const IsGirdisi& is) {
+    const uint64_t dosyada = blok_.dosyada();
+    if (dosyada > sayilan_) is.ilerleme->yazilan += dosyada - sayilan_;
+    sayilan_ = std::max(sayilan_, dosyada);
+  }
+
   Tutamac fd_;
   BlokYazici blok_;
   uint64_t sayilan_ = 0;  // bytes of the file the progress has counted
@@ -261,9 +264,7 @@ Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, c
                                 DosyaOzeti& ozet, ParcaBaytlari parca) {
   using namespace asio::experimental::awaitable_operators;
   auto yaz = [is, &yazici, &d, &ozet, parca]() -> Sonuc<void> {
-    auto s = yazici.ekle(*is, d, *parca, ozet.bayt, ozet.kesin);
-    is->ilerleme->yazilan += yazici.yeni_yazilan();
-    return s;
+    return yazici.ekle(*is, d, *parca, ozet.bayt, ozet.kesin);
   };
   auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
   // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
@@ -298,10 +299,7 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
     auto parca = co_await kanal->async_receive(asio::use_awaitable);
     if (!parca) {
       // The chunks handed over stay in the file for the resume scan.
-      auto kapat = [is, &yazici, &ozet] {
-        (void)yazici.kapat(ozet.kesin);
-        is->ilerleme->yazilan += yazici.yeni_yazilan();
-      };
+      auto kapat = [is, &yazici, &ozet] { (void)yazici.kapat(*is, ozet.kesin); };
       co_await is->calisma.diske(std::move(kapat));
       co_return Sonuc<void>{};
     }
@@ -313,9 +311,7 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
   }
   const bool tek_parca = d.parcalar.size() == 1;
   auto bitir = [is, &d, &ozet, tek_parca, &yazici]() -> Sonuc<void> {
-    auto kapandi = yazici.kapat(ozet.kesin);
-    is->ilerleme->yazilan += yazici.yeni_yazilan();
-    if (!kapandi) return kapandi;
+    if (auto s = yazici.kapat(*is, ozet.kesin); !s) return s;
     uint64_t uzunluk = 0;
     Tutamac fd = yazici.birak(uzunluk);
     auto s = diske_indir_ve_kapat(std::move(fd), uzunluk, ozet.kesin);

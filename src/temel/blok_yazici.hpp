@@ -32,8 +32,6 @@ class BlokYazici {
   uint64_t uzunluk() const { return blok_konumu_ + dolu_; }
   // How many of those bytes are in the file now, not waiting in the buffer.
   uint64_t dosyada() const { return fd_ < 0 ? baslangic_ : std::max(baslangic_, blok_konumu_); }
-  // Whether the writes go past the page cache.
-  bool dogrudan() const { return dogrudan_; }
 
  private:
   int yaz(size_t n);
