@@ -120,18 +120,19 @@ END {
   p = d["protokol"]
   s_zstd = mb(b1) / d["zstd"]; s_sha = 2 * mb(b1) / sha
   s_getirme = d["cpu.curl_" p] + d["sunucu_cpu.curl_" p]
-  s_yazma = d["yazma_cpu1"]
-  split("1 2 4 d1 d2 d4", yazma_kipleri, " ")
-  for (i in yazma_kipleri) if (d["yazma_cpu" yazma_kipleri[i]] < s_yazma) s_yazma = d["yazma_cpu" yazma_kipleri[i]]
-  cpu_tavan = c * mb(b1) / (s_zstd + s_sha + s_getirme + s_yazma)
-  # The disk's ceiling is what several writers side by side reach, through the page cache or
-  # past it: the engine writes with several, so one writer's rate is no limit of its design.
-  yazma = 0
-  split("2 two 4 four", yazici_adlari, " ")
-  for (i = 1; i <= 3; i += 2) for (k = 0; k < 2; k++) {
-    v = d["yazma" (k ? "d" : "") yazici_adlari[i]]
-    if (v > yazma) { yazma = v; yazma_ad = yazici_adlari[i + 1] " writers" (k ? ", past the cache" : "") }
+  # Every write run, through the page cache ("") and past it ("d"), by 1, 2 and 4 writers. The
+  # CPU ceiling takes the least CPU of all; the disk's ceiling is what several writers side by
+  # side reach either way: the engine writes with several, so one writer's rate is no limit of
+  # its design.
+  s_yazma = d["yazma_cpu1"]; yazma = 0
+  for (kip = 0; kip < 2; kip++) for (n = 1; n <= 4; n *= 2) {
+    k = (kip ? "d" : "") n
+    if (d["yazma_cpu" k] < s_yazma) s_yazma = d["yazma_cpu" k]
+    if (n > 1 && d["yazma" k] > yazma) {
+      yazma = d["yazma" k]; yazma_ad = (n == 2 ? "two" : "four") " writers" (kip ? ", past the cache" : "")
+    }
   }
+  cpu_tavan = c * mb(b1) / (s_zstd + s_sha + s_getirme + s_yazma)
   en_dusuk = cpu_tavan; ad_dusuk = "CPU"
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   en_kisa = mb(b1) / en_dusuk
