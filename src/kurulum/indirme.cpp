@@ -259,20 +259,28 @@ struct YazmaDurumu {
   void uyandir() { uyandirma.try_send(asio::error_code{}, true); }
 };
 
-// Appends one chunk to its file and feeds the file's hash with it.
-Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, const Dosya& d,
-                                DosyaOzeti& ozet, ParcaBaytlari parca) {
+// Appends chunks to their file and feeds the file's hash with them.
+Gorev<Sonuc<void>> parcalari_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, const Dosya& d,
+                                  DosyaOzeti& ozet, std::vector<ParcaBaytlari> grup,
+                                  uint64_t bayt) {
   using namespace asio::experimental::awaitable_operators;
-  auto yaz = [is, &yazici, &d, &ozet, parca]() -> Sonuc<void> {
-    return yazici.ekle(*is, d, *parca, ozet.bayt, ozet.kesin);
+  auto yaz = [is, &yazici, &d, &ozet, &grup]() -> Sonuc<void> {
+    uint64_t onceki = ozet.bayt;
+    for (const ParcaBaytlari& p : grup) {
+      if (auto s = yazici.ekle(*is, d, *p, onceki, ozet.kesin); !s) return s;
+      onceki += p->size();
+    }
+    return {};
   };
-  auto ozetle = [&ozet, parca] { ozet.akis.ekle(*parca); };
+  auto ozetle = [&ozet, &grup] {
+    for (const ParcaBaytlari& p : grup) ozet.akis.ekle(*p);
+  };
   // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
   // checked: the file's digest is the chunk's, without a second pass over the bytes.
   if (d.parcalar.size() == 1) co_return co_await is->calisma.engelle(std::move(yaz));
-  // Side by side for a large chunk, one after the other in one call for a small one, where a
-  // second thread's wake-up would cost more than it saves.
-  if (parca->size() < kYanYanaParca) {
+  // Side by side for many bytes, one after the other in one call for few, where a second
+  // thread's wake-up would cost more than it saves.
+  if (bayt < kYanYanaParca) {
     auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
       ozetle();
       return yaz();
@@ -287,27 +295,47 @@ Gorev<Sonuc<void>> parcayi_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, c
 
 // One file's writer: appends the file's chunks in the order they come, then flushes and checks
 // the file. Writers of different files run side by side, so one file's slow write or long
-// flush holds up only that file. Every chunk handed over is written, also when the stage
-// stops, as the resume scan keeps whole leading chunks; a null chunk says that no more come,
-// and the writer of a file left unfinished ends with success: the failure that stopped the
-// stage is reported instead.
+// flush holds up only that file. The chunks that wait when the writer is free are taken
+// together, in one call of the blocking pool: a large file whose chunks come faster than one
+// at a time could be written is not held to one thread's hand-over per chunk. Every chunk
+// handed over is written, also when the stage stops, as the resume scan keeps whole leading
+// chunks; a null chunk says that no more come, and the writer of a file left unfinished ends
+// with success: the failure that stopped the stage is reported instead.
 Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d, DosyaOzeti& ozet,
                                   size_t parca_sayisi, std::shared_ptr<ParcaKanali> kanal,
                                   std::shared_ptr<YazmaDurumu> durum) {
+  // The most taken at once, so the progress still moves in steps of a large file.
+  constexpr uint64_t kGrupBayt = 8 << 20;
   Yazici yazici;
-  for (size_t k = 0; k < parca_sayisi; ++k) {
-    auto parca = co_await kanal->async_receive(asio::use_awaitable);
-    if (!parca) {
+  bool durdu = false;
+  for (size_t k = 0; k < parca_sayisi && !durdu;) {
+    std::vector<ParcaBaytlari> grup;
+    uint64_t bayt = 0;
+    auto al = [&](ParcaBaytlari p) {
+      ++k;
+      durdu = !p;
+      if (!p) return;
+      bayt += p->size();
+      grup.push_back(std::move(p));
+    };
+    // The first chunk is waited for; those already waiting behind it come along.
+    al(co_await kanal->async_receive(asio::use_awaitable));
+    while (!durdu && k < parca_sayisi && bayt < kGrupBayt &&
+           kanal->try_receive([&](asio::error_code, ParcaBaytlari p) { al(std::move(p)); })) {
+    }
+    if (!grup.empty()) {
+      auto s = co_await parcalari_ekle(is, yazici, d, ozet, std::move(grup), bayt);
+      durum->tutulan -= bayt;
+      durum->uyandir();
+      if (!s) co_return s;
+      ozet.bayt += bayt;
+    }
+    if (durdu) {
       // The chunks handed over stay in the file for the resume scan.
       auto kapat = [is, &yazici, &ozet] { (void)yazici.kapat(*is, ozet.kesin); };
       co_await is->calisma.diske(std::move(kapat));
       co_return Sonuc<void>{};
     }
-    auto s = co_await parcayi_ekle(is, yazici, d, ozet, parca);
-    durum->tutulan -= parca->size();
-    durum->uyandir();
-    if (!s) co_return s;
-    ozet.bayt += parca->size();
   }
   const bool tek_parca = d.parcalar.size() == 1;
   auto bitir = [is, &d, &ozet, tek_parca, &yazici]() -> Sonuc<void> {
