@@ -17,10 +17,11 @@ std::optional<std::filesystem::path> ek_kok_sertifika_yolu();
 
 // The roots the HTTPS client trusts, the compiled-in ones and the extra file's certificates, as
 // one certificate store made at the first call and shared by every TLS connection of the
-// process, each taking a reference: parsing the compiled-in set costs some 20 ms of CPU, which
-// every new connection (six over HTTP/1.1) would otherwise pay again. An extra file that cannot
-// be read or holds no certificate is reported once on stderr, in Turkish, and left out. Null
-// when no certificate could be read.
+// process, each taking a reference. The store holds no certificate at first: a verification
+// that asks for an issuer finds it by its subject among the trusted ones, which is decoded and
+// added then, so a connection pays for the one or two roots it needs, not for all of them. An
+// extra file that cannot be read or holds no certificate is reported once on stderr, in
+// Turkish, and left out. Null when no certificate could be read.
 X509_STORE* guvenilen_kok_deposu();
 
 }  // namespace oskan::sunucu
