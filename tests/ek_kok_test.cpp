@@ -69,6 +69,23 @@ class HttpsSunucusu : public ::testing::Test {
 
 TEST_F(HttpsSunucusu, EkKokYalnizVerildigindeGuvenilir) {
   katalog_yaz(agac, Json::array({{{"id", "glimmo"}, {"tur", "web"}}}));
+  // The authority as a trusted certificate (its trust settings after it), in a file whose other
+  // certificate is an unrelated one: OpenSSL's own PEM reader trusts both forms alike.
+  const fs::path guvenilir = tls / "guvenilir.pem", baska = tls / "baska.pem";
+  ASSERT_EQ(surec("/usr/bin/openssl", {"x509", "-in", (tls / "ca.pem").string(), "-trustout",
+                                       "-addtrust", "serverAuth", "-out", guvenilir.string()})
+                .cikis,
+            0);
+  ASSERT_EQ(surec("/usr/bin/openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                   "-subj", "/CN=Baska", "-days", "1", "-keyout", (tls / "baska.key").string(),
+                   "-out", baska.string()})
+                .cikis,
+            0);
+  {
+    std::ifstream b(baska);
+    std::ofstream(guvenilir, std::ios::app) << b.rdbuf();
+  }
   struct Satir {
     const char* ad;
     std::optional<std::string> ca;
@@ -78,6 +95,8 @@ TEST_F(HttpsSunucusu, EkKokYalnizVerildigindeGuvenilir) {
   const std::vector<Satir> satirlar = {
       {"without the variable", std::nullopt, false, ""},
       {"with the authority", (tls / "ca.pem").string(), true, ""},
+      {"with the authority as a trusted certificate", guvenilir.string(), true, ""},
+      {"with an unrelated certificate only", baska.string(), false, ""},
       {"with a missing file", (tls / "yok.pem").string(), false,
        "Ek kök sertifika dosyası okunamadı (OSKAN_EK_KOK_SERTIFIKA): "},
       {"with a file that holds no certificate", (tls / "sunucu.key").string(), false,

@@ -28,7 +28,8 @@ namespace oskan {
 namespace {
 
 constexpr const char* kYazilamadi = "Dosya yazılamadı";
-// Chunks from this size on are written and hashed on two threads at once.
+// From this many bytes on, the chunks a writer takes at once are written and hashed on two
+// threads side by side.
 constexpr size_t kYanYanaParca = 256 << 10;
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
 

@@ -86,7 +86,10 @@ const std::vector<Kok>& kokler() {
     unsigned char* veri = nullptr;
     long uzunluk = 0;
     while (bio && PEM_read_bio(bio, &ad, &baslik, &veri, &uzunluk)) {
-      if (std::string_view(ad) == PEM_STRING_X509) {
+      // The names PEM_X509_INFO_read_bio takes for a certificate; a trusted one carries its
+      // trust settings after the certificate, which d2i_X509_AUX reads with it.
+      const std::string_view tur(ad);
+      if (tur == PEM_STRING_X509 || tur == PEM_STRING_X509_OLD || tur == PEM_STRING_X509_TRUSTED) {
         Kok kok{std::string(reinterpret_cast<const char*>(veri), static_cast<size_t>(uzunluk))};
         kok.konu = konu_adi(kok.der);
         if (kok.konu) liste->push_back(std::move(kok));
@@ -112,7 +115,7 @@ int konuya_gore_bul(X509_LOOKUP* arama, X509_LOOKUP_TYPE tur, const X509_NAME* k
   for (const Kok& kok : kokler()) {
     if (X509_NAME_cmp(kok.konu, konu) != 0) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(kok.der.data());
-    X509* sertifika = d2i_X509(nullptr, &p, static_cast<long>(kok.der.size()));
+    X509* sertifika = d2i_X509_AUX(nullptr, &p, static_cast<long>(kok.der.size()));
     if (!sertifika) continue;
     if (X509_STORE_add_cert(depo, sertifika) && !bulunan) {
       bulunan = X509_OBJECT_set1_X509(sonuc, sertifika);
