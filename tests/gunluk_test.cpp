@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -115,10 +116,20 @@ TEST_F(SurucuGunluguTest, BasarisizParcaDenemesi) {
                 {{"oyun", "#!/bin/sh\n", true}, {"veri.pak", rastgele(3 * 65536, 4)}}, 65536);
   katalog_yaz(ev.kok() / "sunucu", Json::array({kurulu_oyun("fernquarry", "1.0")}));
   // The first chunk asked for fails once with 503, then comes.
-  auto ilk = std::make_shared<std::string>();
+  // The server's thread writes the path; this one reads it after the driver has ended.
+  struct Ilk {
+    std::mutex kilit;
+    std::string yol;
+    std::string oku() {
+      std::lock_guard k(kilit);
+      return yol;
+    }
+  };
+  auto ilk = std::make_shared<Ilk>();
   sunucu.isleyici([ilk](const std::string& yol) -> std::optional<TestYaniti> {
-    if (yol.find("/parca/") == std::string::npos || !ilk->empty()) return std::nullopt;
-    *ilk = yol;
+    std::lock_guard k(ilk->kilit);
+    if (yol.find("/parca/") == std::string::npos || !ilk->yol.empty()) return std::nullopt;
+    ilk->yol = yol;
     return TestYaniti{503, ""};
   });
   // The address carries credentials; the log never does.
@@ -127,7 +138,8 @@ TEST_F(SurucuGunluguTest, BasarisizParcaDenemesi) {
       {"--ayrintili", "--yeniden-deneme-ms", "0", "kur", R"({"oyun":"fernquarry","onar":false})"},
       {{"FQ_LAUNCHER_SUNUCU", adres}});
   ASSERT_EQ(s.cikis, 0) << s.hata;
-  ASSERT_FALSE(ilk->empty());
+  const std::string ilk_yol = ilk->oku();
+  ASSERT_FALSE(ilk_yol.empty());
 
   // stderr holds exactly the file's lines.
   const std::string metin = oku(dosya());
@@ -141,7 +153,7 @@ TEST_F(SurucuGunluguTest, BasarisizParcaDenemesi) {
       {" info [kurulum] fernquarry: iş başladı (kurulum 1.0)"},
       {" info [kurulum] fernquarry: aşama denetim"},
       {" info [kurulum] fernquarry: aşama indirme"},
-      {" warning [indirme] fernquarry: parça " + yerel + *ilk +
+      {" warning [indirme] fernquarry: parça " + yerel + ilk_yol +
        ", deneme 1/5: Sunucu hatası (503 Service Unavailable)."},
       {" info [kurulum] fernquarry: aşama uygulama"},
       {" info [kurulum] fernquarry: iş bitti (1.0); ", "indirilen ", " bayt, "},

@@ -1,6 +1,6 @@
 // The plain fetch against a real local server: every message, the request headers, redirects,
 // time-outs, cancellation and the body limit; the server base address rules and the encoding
-// of path segments.
+// of path segments; the signed pair's fetch when one half fails at once.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +10,7 @@
 #include "ortak/yardimci.hpp"
 #include "sunucu/adres.hpp"
 #include "sunucu/http_istemci.hpp"
+#include "sunucu/imzali_getir.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
@@ -271,6 +272,21 @@ TEST(SunucuAdresi, OrtamDegiskeniKurallari) {
   for (const auto& d : tablo) {
     OrtamDegiskeni o("FQ_LAUNCHER_SUNUCU", d.deger);
     EXPECT_EQ(sunucu::sunucu_adresi(), d.beklenen) << d.deger.value_or("(yok)");
+  }
+}
+
+TEST(ImzaliGetir, AnindaBasarisizYariGrubuTemizBitirir) {
+  // An address without a scheme fails in the client at once, often before the pair has been
+  // started on its side: the other half is then cancelled while it starts or completes on
+  // another thread. Many rounds on a pool of four give ThreadSanitizer the chance to see that
+  // the halves' start, completions and cancellation never run beside each other.
+  Calisma calisma{4, 1};
+  auto istemci = sunucu::HttpIstemci::olustur({});
+  OrtamDegiskeni semasiz("FQ_LAUNCHER_SUNUCU", "127.0.0.1:9/");
+  for (int i = 0; i < 200; ++i) {
+    auto s = bekle(calisma, sunucu::imzali_getir(*istemci, "katalog.json"));
+    ASSERT_FALSE(s.tamam());
+    ASSERT_EQ(s.hata().rfind("Ağ hatası: ", 0), 0u) << s.hata();
   }
 }
 

@@ -31,7 +31,10 @@ case "$tur" in
     ;;
   clang)
     klasor=$kok/build-clang
-    ayar+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOSKAN_DENETLEYICI=is_parcacigi -DOSKAN_UYARI_HATA=ON
+    # clang 19 or later: the earlier ones inline a coroutine's await_suspend into the coroutine
+    # and may keep its locals in the coroutine's frame, which the operation's completion on
+    # another thread can free while await_suspend still runs (fixed in LLVM 19).
+    ayar+=(-DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DOSKAN_DENETLEYICI=is_parcacigi -DOSKAN_UYARI_HATA=ON
       -DCMAKE_CXX_FLAGS_INIT="-O1 -gline-tables-only -stdlib=libc++"
       -DCMAKE_EXE_LINKER_FLAGS_INIT="-stdlib=libc++"
       -DOSKAN_GTEST_KAYNAGI=/usr/src/googletest)

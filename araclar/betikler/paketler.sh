@@ -12,7 +12,8 @@ paketler=(
   python3-fusepy fuse3
   dpkg-dev file lintian
   libspdlog-dev
-  clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
+  clang libclang-rt-14-dev googletest
+  clang-19 libclang-rt-19-dev libc++-19-dev libc++abi-19-dev
 )
 
 eksik=()

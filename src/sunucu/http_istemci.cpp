@@ -340,6 +340,42 @@ struct HttpIstemci::Ic {
   }
 };
 
+namespace {
+
+// Queues a request whose answer goes to `isleyici`. Everything it uses is its own: once the
+// request is queued, the answer may resume the awaiting coroutine on another thread, and free
+// the frame the caller's lambda lives in, before this returns.
+template <typename Isleyici>
+void istegi_baslat(std::shared_ptr<HttpIstemci::Ic> ic, uint64_t en_cok, Isleyici isleyici,
+                   std::string adres) {
+  auto istek = std::make_shared<Istek>();
+  istek->adres = std::move(adres);
+  istek->en_cok = en_cok;
+  auto yuva = asio::get_associated_cancellation_slot(isleyici);
+  auto yurutucu = asio::prefer(asio::get_associated_executor(isleyici),
+                               asio::execution::outstanding_work.tracked);
+  auto kutu = std::make_shared<std::optional<Isleyici>>(std::move(isleyici));
+  istek->bitti = [kutu, yurutucu](Sonuc<Govde> s) {
+    asio::post(yurutucu, [kutu, s = std::move(s)]() mutable {
+      Isleyici h = std::move(**kutu);
+      kutu->reset();
+      std::move(h)(std::move(s));
+    });
+  };
+  if (yuva.is_connected()) {
+    std::weak_ptr<Istek> zayif = istek;
+    std::weak_ptr<HttpIstemci::Ic> zayif_ic = ic;
+    yuva.assign([zayif, zayif_ic](asio::cancellation_type) {
+      auto i = zayif.lock();
+      auto c = zayif_ic.lock();
+      if (i && c) c->iptal(std::move(i));
+    });
+  }
+  ic->ekle(std::move(istek));
+}
+
+}  // namespace
+
 std::shared_ptr<HttpIstemci> HttpIstemci::olustur(IstemciAyarlari ayarlar) {
   static const bool hazir = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!hazir) return nullptr;
@@ -362,31 +398,7 @@ void HttpIstemci::kapat() {
 
 Gorev<Sonuc<Govde>> HttpIstemci::getir(std::string adres, uint64_t en_cok) {
   auto baslat = [ic = ic_, en_cok](auto isleyici, std::string adres) {
-    using Isleyici = decltype(isleyici);
-    auto istek = std::make_shared<Istek>();
-    istek->adres = std::move(adres);
-    istek->en_cok = en_cok;
-    auto yuva = asio::get_associated_cancellation_slot(isleyici);
-    auto yurutucu = asio::prefer(asio::get_associated_executor(isleyici),
-                                 asio::execution::outstanding_work.tracked);
-    auto kutu = std::make_shared<std::optional<Isleyici>>(std::move(isleyici));
-    istek->bitti = [kutu, yurutucu](Sonuc<Govde> s) {
-      asio::post(yurutucu, [kutu, s = std::move(s)]() mutable {
-        Isleyici h = std::move(**kutu);
-        kutu->reset();
-        std::move(h)(std::move(s));
-      });
-    };
-    if (yuva.is_connected()) {
-      std::weak_ptr<Istek> zayif = istek;
-      std::weak_ptr<Ic> zayif_ic = ic;
-      yuva.assign([zayif, zayif_ic](asio::cancellation_type) {
-        auto i = zayif.lock();
-        auto c = zayif_ic.lock();
-        if (i && c) c->iptal(std::move(i));
-      });
-    }
-    ic->ekle(std::move(istek));
+    istegi_baslat(ic, en_cok, std::move(isleyici), std::move(adres));
   };
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(Sonuc<Govde>)>(
       baslat, asio::use_awaitable, std::move(adres));

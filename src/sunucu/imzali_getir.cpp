@@ -18,19 +18,27 @@ struct IlkHatada {
   }
 };
 
+// Fetches both halves side by side. It runs on a strand and starts both halves there: the
+// group cancels the other half from the completion of the first one to fail, and a half may
+// fail before the group has even been started (a bad address fails at once), so neither the
+// start nor any completion may run beside another.
+Gorev<std::tuple<std::array<size_t, 2>, std::exception_ptr, Sonuc<Govde>, std::exception_ptr,
+                 Sonuc<Govde>>>
+ikisini_getir(HttpIstemci& istemci, std::string adres) {
+  namespace ex = asio::experimental;
+  auto serit = co_await asio::this_coro::executor;
+  co_return co_await ex::make_parallel_group(
+      asio::co_spawn(serit, istemci.getir(adres), ex::deferred),
+      asio::co_spawn(serit, istemci.getir(adres + ".sig"), ex::deferred))
+      .async_wait(IlkHatada{}, asio::use_awaitable);
+}
+
 }  // namespace
 
 Gorev<Sonuc<ImzaliBelge>> imzali_getir(HttpIstemci& istemci, const std::string& goreli) {
-  namespace ex = asio::experimental;
-  std::string adres = sunucu_adresi() + goreli;
-  // Both halves run on one strand: the group cancels the other half from the completion of
-  // the first one to fail, which must never run beside the other's own completion.
   auto serit = asio::make_strand(co_await asio::this_coro::executor);
-  auto [sira, h0, belge, h1, imza] =
-      co_await ex::make_parallel_group(
-          asio::co_spawn(serit, istemci.getir(adres), ex::deferred),
-          asio::co_spawn(serit, istemci.getir(adres + ".sig"), ex::deferred))
-          .async_wait(IlkHatada{}, asio::use_awaitable);
+  auto [sira, h0, belge, h1, imza] = co_await asio::co_spawn(
+      serit, ikisini_getir(istemci, sunucu_adresi() + goreli), asio::use_awaitable);
   // The failure noticed first decides the message.
   for (size_t i : sira) {
     const std::exception_ptr& h = i == 0 ? h0 : h1;
