@@ -1,10 +1,13 @@
 // The block writer: bytes appended in pieces of any size, from any length the file already
-// has, land in the file exactly and the file ends at its last byte, on the system's temporary
-// folder and on a tmpfs.
+// has, copied or written from memory laid as in the file, land in the file exactly and the file
+// ends at its last byte, on the system's temporary folder and on a tmpfs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "ortak/oyun_yayini.hpp"
@@ -21,6 +24,9 @@ struct Durum {
   const char* ad;
   size_t onceki;  // bytes the file holds before
   std::vector<size_t> parcalar;
+  // Each piece in memory as far past a block boundary as its place in the file, as the
+  // download stage lays chunks: whole blocks then go from the piece's own memory.
+  bool yerinde = false;
 };
 
 const Durum kDurumlar[] = {
@@ -32,6 +38,23 @@ const Durum kDurumlar[] = {
     {"resumed inside a block", 5000, {100, 9000}},
     {"resumed on a block's end", 8192, {600000}},
     {"resumed, nothing appended", 5000, {}},
+    {"laid as in the file", 0, {4095, 1, 300000, 400000, 7, 70000}, true},
+    {"laid as in the file, across buffer ends", 0, {(512 << 10) - 4096 + 10, 600000, (3 << 20) + 5}, true},
+    {"laid as in the file, too short to go on their own", 0, {70000, 65535, 4097, 65536}, true},
+    {"laid as in the file, resumed inside a block", 5000, {100, 9000, 200000, 70001}, true},
+};
+
+// A copy of the bytes starting `kayma` bytes past a block boundary in memory.
+struct Yerinde {
+  Yerinde(std::string_view s, size_t kayma)
+      : taban(static_cast<char*>(std::aligned_alloc(BlokYazici::kBlok,
+                                                    (kayma + s.size()) / BlokYazici::kBlok * BlokYazici::kBlok + BlokYazici::kBlok)),
+              &std::free),
+        veri(taban.get() + kayma, s.size()) {
+    std::memcpy(taban.get() + kayma, s.data(), s.size());
+  }
+  std::unique_ptr<char, decltype(&std::free)> taban;
+  std::string_view veri;
 };
 
 void dene(const fs::path& klasor) {
@@ -50,7 +73,13 @@ void dene(const fs::path& klasor) {
     ASSERT_EQ(b.baslat(fd, once.size(), once.size() + toplam), 0);
     size_t konum = 0;
     for (size_t n : d.parcalar) {
-      ASSERT_EQ(b.ekle(std::string_view(eklenen).substr(konum, n)), 0);
+      const std::string_view parca = std::string_view(eklenen).substr(konum, n);
+      if (d.yerinde) {
+        Yerinde y(parca, (once.size() + konum) % BlokYazici::kBlok);
+        ASSERT_EQ(b.ekle(y.veri), 0);
+      } else {
+        ASSERT_EQ(b.ekle(parca), 0);
+      }
       konum += n;
     }
     EXPECT_EQ(b.uzunluk(), once.size() + toplam);

@@ -403,8 +403,10 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   for (size_t i = 0; i < dosyalar.size(); ++i) {
     const auto& parcalar = dosyalar[i]->parcalar;
     kalan[i] = parcalar.size() - korunan[i];
-    for (size_t j = korunan[i]; j < parcalar.size(); ++j) {
-      ogeler.push_back({i, &parcalar[j]});
+    uint64_t konum = 0;
+    for (size_t j = 0; j < parcalar.size(); konum += parcalar[j++].n) {
+      if (j < korunan[i]) continue;
+      ogeler.push_back({i, &parcalar[j], konum});
       if (!baglam->dizin.count(parcalar[j].h)) indirilecek += parcalar[j].z;
     }
   }

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <set>
 
 #include "kurulum/ozet.hpp"
 #include "sunucu/adres.hpp"
+#include "temel/blok_yazici.hpp"
 #include "temel/gunluk.hpp"
 
 namespace oskan {
@@ -63,13 +65,13 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
 
 // Tries every place the index knows for the chunk; the first whose bytes match wins.
 std::optional<ParcaVerisi> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
-                                           const Parca& p) {
+                                           const Parca& p, uint64_t kayma) {
   std::optional<ParcaVerisi> veri;
   for (const ParcaYeri& yer : yerler) {
     UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
     Tutamac fd;
     if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) continue;
-    if (!veri) veri.emplace(p.n);
+    if (!veri) veri.emplace(p.n, kayma);
     if (tam_oku(fd.fd(), veri->data(), p.n, yer.konum) && sha256(*veri) == p.h) return veri;
   }
   return std::nullopt;
@@ -104,7 +106,16 @@ ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni
   return dizin;
 }
 
-std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n) {
+ParcaVerisi::ParcaVerisi(size_t n, uint64_t kayma) : n_(n) {
+  constexpr uint64_t kBlok = BlokYazici::kBlok;
+  kayma %= kBlok;
+  const size_t toplam = static_cast<size_t>((kayma + n + kBlok - 1) & ~(kBlok - 1));
+  taban_.reset(static_cast<char*>(std::aligned_alloc(kBlok, std::max<size_t>(toplam, kBlok))));
+  if (!taban_) throw std::bad_alloc();
+  bayt_ = taban_.get() + kayma;
+}
+
+std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n, uint64_t kayma) {
   // One decoder per blocking-pool thread, reset before every body: no allocation per chunk.
   using Cozucu = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
   thread_local Cozucu ctx(nullptr, ZSTD_freeDCtx);
@@ -117,7 +128,7 @@ std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n) {
   // straight into it instead of through the decoder's own window.
   ZSTD_DCtx_setParameter(ctx.get(), ZSTD_d_stableOutBuffer, 1);
   // One byte of room beyond n shows a body that decompresses to more than the chunk.
-  ParcaVerisi cikti(n + 1);
+  ParcaVerisi cikti(n + 1, kayma);
   ZSTD_inBuffer giris{govde.data(), govde.size(), 0};
   ZSTD_outBuffer cikis{cikti.data(), cikti.size(), 0};
   size_t son = 1;
@@ -151,8 +162,8 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
   if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
 
   if (auto yerler = b->dizin.find(p.h); yerler != b->dizin.end()) {
-    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p] {
-      return yerelden_kopyala(kok, yerler, p);
+    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p, konum = oge.konum] {
+      return yerelden_kopyala(kok, yerler, p, konum);
     };
     auto veri = co_await is.calisma.engelle(std::move(kopyala));
     if (veri) co_return std::move(*veri);
@@ -185,8 +196,8 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilen += govde->size();
     // An object larger than announced grows the total with it, so the figures still add up.
     if (govde->size() > p.z) ilerleme.indirilecek += govde->size() - p.z;
-    auto ac = [&govde, &p]() -> std::optional<ParcaVerisi> {
-      auto acik = zstd_ac(*govde, p.n);
+    auto ac = [&govde, &p, konum = oge.konum]() -> std::optional<ParcaVerisi> {
+      auto acik = zstd_ac(*govde, p.n, konum);
       if (!acik || sha256(*acik) != p.h) return std::nullopt;
       return acik;
     };

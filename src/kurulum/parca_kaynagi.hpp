@@ -2,6 +2,7 @@
 // Where a chunk's bytes come from: an identical chunk already on disk, or the server's
 // zstd-compressed object. Either way the bytes are accepted only when their size and SHA-256
 // match the manifest.
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,22 +34,30 @@ ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni
 class ParcaVerisi {
  public:
   ParcaVerisi() = default;
-  explicit ParcaVerisi(size_t n) : bayt_(new char[n]), n_(n) {}
-  char* data() { return bayt_.get(); }
-  const char* data() const { return bayt_.get(); }
+  // n bytes whose memory starts `kayma` bytes past a block boundary (taken modulo the block):
+  // given the chunk's place in its file, its whole blocks lie in memory as in the file, and
+  // the file's writer sends them to the disk from here.
+  explicit ParcaVerisi(size_t n, uint64_t kayma = 0);
+  char* data() { return bayt_; }
+  const char* data() const { return bayt_; }
   size_t size() const { return n_; }
-  operator std::string_view() const { return {bayt_.get(), n_}; }
+  operator std::string_view() const { return {bayt_, n_}; }
   // Keeps the first n bytes (n at most the size).
   void kisalt(size_t n) { n_ = n; }
 
  private:
-  std::unique_ptr<char[]> bayt_;
+  struct Serbest {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Serbest> taban_;
+  char* bayt_ = nullptr;
   size_t n_ = 0;
 };
 
 struct ParcaOgesi {
   size_t dosya = 0;  // index into the download files
   const Parca* parca = nullptr;
+  uint64_t konum = 0;  // where the chunk starts in its file
 };
 
 // What every chunk task of a job shares.
@@ -61,7 +70,8 @@ struct GetirmeBaglami {
 // by the last error after five attempts.
 Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBaglami> b);
 
-// Decompresses a zstd body (one or more frames) that must give exactly `n` bytes.
-std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n);
+// Decompresses a zstd body (one or more frames) that must give exactly `n` bytes, into memory
+// `kayma` bytes past a block boundary.
+std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n, uint64_t kayma = 0);
 
 }  // namespace oskan

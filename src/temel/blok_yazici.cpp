@@ -11,13 +11,17 @@ namespace oskan {
 
 namespace {
 
-// Alignment of the file offset, the length and the memory of a write past the cache: a block
-// of 4 KiB suits every disk whose sectors are no larger, and a larger sector fails the write,
-// which then goes through the cache.
-constexpr uint64_t kBlok = 4096;
+// A block of 4 KiB suits every disk whose sectors are no larger, and a larger sector fails the
+// write, which then goes through the cache.
+constexpr uint64_t kBlok = BlokYazici::kBlok;
 // One write's worth: large enough that the syscalls cost nothing beside the copy, small
 // enough that the writers' buffers stay a few MiB together.
 constexpr uint64_t kTampon = 512 << 10;
+// Bytes laid as in the file go from their own memory from this many on; fewer are copied, as
+// a write of their own would cost more than the copy.
+constexpr uint64_t kYerindenEnAz = 64 << 10;
+
+bool hizali(const char* p) { return reinterpret_cast<uintptr_t>(p) % kBlok == 0; }
 
 uint64_t yukari_yuvarla(uint64_t n) { return (n + kBlok - 1) & ~(kBlok - 1); }
 
@@ -64,7 +68,18 @@ int BlokYazici::baslat(int fd, uint64_t uzunluk, uint64_t beklenen) {
 
 int BlokYazici::ekle(std::string_view veri) {
   while (!veri.empty()) {
+    // Bytes whose next block boundary in the file is one in memory too: the buffer is filled
+    // up to it, and whole blocks from there on are written from the caller's memory.
+    const size_t sinir = static_cast<size_t>((kBlok - dolu_ % kBlok) % kBlok);
+    const bool yerinde = dogrudan_ && veri.size() >= sinir + kYerindenEnAz && hizali(veri.data() + sinir);
+    if (yerinde && sinir == 0) {
+      const size_t n = veri.size() & ~(kBlok - 1);
+      if (int h = yerinden_yaz(veri.data(), n)) return h;
+      veri.remove_prefix(n);
+      continue;
+    }
     size_t n = std::min(veri.size(), kapasite_ - dolu_);
+    if (yerinde) n = std::min(n, sinir);
     std::memcpy(tampon_.get() + dolu_, veri.data(), n);
     dolu_ += n;
     veri.remove_prefix(n);
@@ -94,14 +109,30 @@ int BlokYazici::bitir() {
   return 0;
 }
 
-// Writes the buffer's first n bytes (whole blocks) at its place. A write past the cache that
-// the file system turns down for its alignment goes again through the cache, as do the later
-// ones.
+// Writes the buffer's first n bytes (whole blocks) at its place.
 int BlokYazici::yaz(size_t n) {
+  iovec iov{tampon_.get(), n};
+  return hepsini_yaz(&iov, 1, n);
+}
+
+// Writes the buffer's whole blocks and then n bytes (whole blocks, aligned in memory) from p,
+// in one call.
+int BlokYazici::yerinden_yaz(const char* p, size_t n) {
+  iovec iov[2] = {{tampon_.get(), dolu_}, {const_cast<char*>(p), n}};
+  const int ilk = dolu_ == 0 ? 1 : 0;
+  if (int h = hepsini_yaz(iov + ilk, 2 - ilk, dolu_ + n)) return h;
+  blok_konumu_ += dolu_ + n;
+  dolu_ = 0;
+  return 0;
+}
+
+// Writes the pieces (n bytes in all) at the buffer's place, going on after a short write. A
+// write past the cache that the file system turns down for its alignment goes again through
+// the cache, as do the later ones.
+int BlokYazici::hepsini_yaz(iovec* iov, int sayi, size_t n) {
   size_t yazilan = 0;
   while (yazilan < n) {
-    ssize_t w = ::pwrite(fd_, tampon_.get() + yazilan, n - yazilan,
-                         static_cast<off_t>(blok_konumu_ + yazilan));
+    ssize_t w = ::pwritev(fd_, iov, sayi, static_cast<off_t>(blok_konumu_ + yazilan));
     if (w < 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL && dogrudan_ && onbellegi_atla(fd_, false)) {
@@ -112,6 +143,16 @@ int BlokYazici::yaz(size_t n) {
     }
     if (w == 0) return EIO;
     yazilan += static_cast<size_t>(w);
+    for (size_t kalan = static_cast<size_t>(w); kalan > 0 && sayi > 0;) {
+      const size_t k = std::min(kalan, iov->iov_len);
+      iov->iov_base = static_cast<char*>(iov->iov_base) + k;
+      iov->iov_len -= k;
+      kalan -= k;
+      if (iov->iov_len == 0) {
+        ++iov;
+        --sayi;
+      }
+    }
   }
   if (!dogrudan_) geri_yazmayi_baslat(blok_konumu_ + n);
   return 0;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include <sys/uio.h>
+
 namespace oskan {
 
 // Appends bytes to an open file from its current end, gathering them into aligned blocks that
@@ -17,13 +19,19 @@ namespace oskan {
 // kernel's write-back started every few MiB. One caller at a time.
 class BlokYazici {
  public:
+  // The alignment of a write past the cache: file offset, length and memory.
+  static constexpr uint64_t kBlok = 4096;
+
   // Starts appending to `fd` (open for reading and writing) at `uzunluk`, its length: the
   // bytes of its last partial block are read back, so every write starts on a block boundary.
   // `beklenen` is the length the file will have, which sizes the buffer of a small file.
   // 0 or the errno of a failure.
   int baslat(int fd, uint64_t uzunluk, uint64_t beklenen);
   // Appends the bytes; whole buffers are written at once, the rest waits for more or for
-  // `bitir`. 0 or the errno of a failure, after which the file holds an unknown part.
+  // `bitir`. Bytes laid in memory as they lie in the file (an address that is as far past a
+  // block boundary as their place in the file) go past the cache from where they are, in whole
+  // blocks, without a copy. 0 or the errno of a failure, after which the file holds an unknown
+  // part.
   int ekle(std::string_view veri);
   // Writes what waits (its last block padded) and cuts the file at its length. Nothing is
   // flushed to stable storage. 0 or the errno of a failure.
@@ -35,6 +43,8 @@ class BlokYazici {
 
  private:
   int yaz(size_t n);
+  int yerinden_yaz(const char* p, size_t n);
+  int hepsini_yaz(iovec* iov, int sayi, size_t n);
   void geri_yazmayi_baslat(uint64_t yazilan);
 
   struct Serbest {
