@@ -1,13 +1,17 @@
 // Jobs and uninstalls stay inside the game folder whatever it holds: links, pipes, leftovers
 // in the staging folder, a damaged local manifest, another game's folder, a hostile game id,
-// and paths that change their kind between versions.
+// and paths that change their kind between versions; two writers clearing the same obstacle in
+// the staging folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
 #include "kurulum/guvenli_yol.hpp"
+#include "kurulum/oyun_klasoru.hpp"
 #include "ortak/kurulum_ortami.hpp"
 
 using namespace oskan;
@@ -298,6 +302,37 @@ TEST_F(KlasorSiniri, TuruDegisenYollar) {
   ASSERT_EQ(kur("oyun")["tur"], "bitti");
   agac_dogru(klasor(), v4);
   EXPECT_EQ(oku(klasor() / "kayit.sav"), "oyuncunun");
+}
+
+// Two writers reach a staging folder through the same path while a file stands where one of its
+// folders goes: both put a folder there and keep their files in it; neither fails, nor removes
+// the folder the other has just made with the file the other has just written.
+TEST(HazirlikYolu, IkiYaziciAyniEngeliKaldirir) {
+  GeciciKlasor k;
+  Tutamac kok;
+  ASSERT_EQ(klasor_ac(AT_FDCWD, k.yol().string(), kok), 0);
+  for (int tur = 0; tur < 300; ++tur) {
+    SCOPED_TRACE(tur);
+    fs::remove_all(k / "a");
+    yaz(k / "a", "engel");
+    std::atomic<int> hazir = 0;
+    int hatalar[2] = {-1, -1};
+    auto yazici = [&](int i) {
+      ++hazir;
+      while (hazir < 2) {
+      }
+      UstKlasor u = ust_klasor(kok.fd(), "a/b/dosya" + std::to_string(i), Yurume::temizle);
+      Tutamac fd;
+      hatalar[i] = u ? dosya_ac(u.klasor.fd(), u.ad, O_WRONLY | O_CREAT, fd) : u.hata_no;
+    };
+    std::thread t0(yazici, 0), t1(yazici, 1);
+    t0.join();
+    t1.join();
+    ASSERT_EQ(hatalar[0], 0);
+    ASSERT_EQ(hatalar[1], 0);
+    ASSERT_TRUE(fs::is_regular_file(k / "a/b/dosya0"));
+    ASSERT_TRUE(fs::is_regular_file(k / "a/b/dosya1"));
+  }
 }
 
 }  // namespace

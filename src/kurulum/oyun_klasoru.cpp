@@ -99,7 +99,12 @@ UstKlasor ust_klasor(int kok, std::string_view goreli, Yurume kip) {
         hata = klasor_ac(ust, ad, sonraki);
       }
     } else if ((hata == ENOTDIR || hata == ELOOP) && kip == Yurume::temizle) {
-      if (agaci_sil(ust, ad) == 0 && ::mkdirat(ust, ad.c_str(), 0777) == 0) {
+      // A file or a link stands there: it is removed by name, which never takes a folder, as
+      // another writer may have put one there since, with its files in it; whoever makes the
+      // folder, both go on in it.
+      const bool kalkti = ::unlinkat(ust, ad.c_str(), 0) == 0 || errno == ENOENT ||
+                          errno == EISDIR || errno == EPERM;
+      if (kalkti && (::mkdirat(ust, ad.c_str(), 0777) == 0 || errno == EEXIST)) {
         hata = klasor_ac(ust, ad, sonraki);
       }
     }
