@@ -1124,10 +1124,27 @@
   }
 
   // Answers the failure's text, or null when a catalog came.
+  // The version of this platform's build that a game's patch notes were loaded for.
+  function notSurumu(o) {
+    const p = o && o.platformlar && typeof o.platformlar === 'object' ? al(o.platformlar, d.bilgi.platform) : null;
+    return p && p.surum != null ? String(p.surum) : '';
+  }
+
   async function katalogYukle() {
     try {
       const cevap = await cagir('katalog_al');
+      const onceki = Object.create(null);
+      for (const o of oyunlar()) onceki[o.id] = notSurumu(o);
       d.katalog = cevap ? cevap.katalog : null;
+      // A game whose build changed has new patch notes to show: its old ones are not kept.
+      let seciliDegisti = false;
+      for (const id of Object.keys(d.notlar)) {
+        if (id in onceki && notSurumu(oyun(id)) !== onceki[id]) {
+          delete d.notlar[id];
+          seciliDegisti = seciliDegisti || id === d.secili;
+        }
+      }
+      if (seciliDegisti) notlariCiz();
       d.cevrimdisi = !!(cevap && cevap.cevrimdisi);
       d.yerel = false;
       seridiCiz();

@@ -1,4 +1,4 @@
-// News, patch notes, the date format and server text shown as text.
+// News, patch notes (loaded again for a new build), the date format and server text shown as text.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { ortamKur, sayfaAc, fikstur } from './yardimci.mjs';
@@ -106,6 +106,31 @@ test('patch notes: a failure is cached and not retried; an empty list; a late an
   assert.deepEqual((await s.cagrilar('json_al')).map((a) => a.yol).sort(),
     ['fernquarry/notlar.json', 'glimmo/notlar.json', 'haberler.json']);
   assert.equal(await s.bildirim(), null);
+  await s.kapat();
+});
+
+test('patch notes are loaded again when the catalog brings a new build of the game, not otherwise', async () => {
+  const s = await sayfaAc(ortam);
+  await s.bekle(() => document.querySelectorAll('#notlar .not').length, 3);
+  const istenen = async () => (await s.cagrilar('json_al')).filter((a) => a.yol === 'fernquarry/notlar.json').length;
+  assert.equal(await istenen(), 1);
+
+  // The same catalog again: the notes stay as they are, not asked for again.
+  await s.ileri(15 * 60 * 1000);
+  await s.bekle(() => window.__cagrilar.filter(([k]) => k === 'katalog_al').length, 2);
+  assert.equal(await istenen(), 1);
+
+  // A new macOS build of FernQuarry comes with its notes.
+  const yeni = fikstur.fernquarry();
+  yeni.platformlar.macos.surum = '1.5.0';
+  await s.yanit('katalog_al', { deger: { katalog: fikstur.katalog([yeni, fikstur.glimmo()]), cevrimdisi: false } });
+  await s.yanit('json_al fernquarry/notlar.json', {
+    deger: [{ surum: '1.5.0', baslik: 'Batı yamacı', tarih: '2025-04-01', maddeler: ['Batı yamacı açıldı.'] }, ...fikstur.notlar('fernquarry')],
+  });
+  await s.ileri(15 * 60 * 1000);
+  await s.bekle(() => document.querySelector('#notlar h3')?.textContent, 'Batı yamacı');
+  assert.equal(await istenen(), 2);
+  assert.equal((await basliklar(s, 'notlar')).length, 4);
   await s.kapat();
 });
 
