@@ -3,9 +3,6 @@
 // OSKAN_EK_KOK_SERTIFIKA names it (without it, or with an unreadable file, the same server is
 // refused), and an install over it multiplexes every request on one HTTP/2 connection.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -14,28 +11,13 @@
 
 #include "ortak/oyun_yayini.hpp"
 #include "ortak/yardimci.hpp"
+#include "ortak/yerel_port.hpp"
 
 using namespace oskan;
 using namespace oskan::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A port on 127.0.0.1 that was free a moment ago.
-int bos_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
-    port = ntohs(a.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 const std::string kDemo = std::string(OSKAN_KAYNAK_DIZINI) + "/araclar/demo/";
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ortak/yerel_port.hpp"
 #include "pencere_ortami.hpp"
 #include "surec.hpp"
 #include "temel/json.hpp"
@@ -66,19 +67,6 @@ TEST(Kapanis, AnaPencereKapanincaOyunPencereleriyleSurecBiter) {
   Surec sonraki({OSKAN_DENEME_KABUGU}, ortam);
   EXPECT_TRUE(sonraki.satir_bekle("sayfa hazır", 30s).has_value()) << sonraki.hata_ciktisi();
   EXPECT_TRUE(sonraki.calisiyor());
-}
-
-// Binds the socket to a free port on 127.0.0.1 and gives that port, 0 when it cannot.
-int yerel_porta_bagla(int fd) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
-    return 0;
-  }
-  return ntohs(a.sin_port);
 }
 
 // A port on 127.0.0.1 that refuses connections: bound, never listening.
