@@ -107,12 +107,14 @@ ParcaDizini parca_dizini_kur(int kok, const Manifest* eski, const Manifest& yeni
 }
 
 ParcaVerisi::ParcaVerisi(size_t n, uint64_t kayma) : n_(n) {
+  // A block's room more than the bytes, from the plain allocator: an aligned allocation's
+  // split-off remainders scattered a job's many large chunks over the heap, which then held
+  // a quarter more memory.
   constexpr uint64_t kBlok = BlokYazici::kBlok;
-  kayma %= kBlok;
-  const size_t toplam = static_cast<size_t>((kayma + n + kBlok - 1) & ~(kBlok - 1));
-  taban_.reset(static_cast<char*>(std::aligned_alloc(kBlok, std::max<size_t>(toplam, kBlok))));
+  taban_.reset(static_cast<char*>(std::malloc(n + kBlok)));
   if (!taban_) throw std::bad_alloc();
-  bayt_ = taban_.get() + kayma;
+  const auto adres = reinterpret_cast<uintptr_t>(taban_.get());
+  bayt_ = taban_.get() + ((kayma - adres) & (kBlok - 1));
 }
 
 std::optional<ParcaVerisi> zstd_ac(std::string_view govde, uint64_t n, uint64_t kayma) {
