@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <numeric>
 
 #include "ortak/oyun_yayini.hpp"
@@ -39,21 +38,24 @@ const Durum kDurumlar[] = {
     {"resumed on a block's end", 8192, {600000}},
     {"resumed, nothing appended", 5000, {}},
     {"laid as in the file", 0, {4095, 1, 300000, 400000, 7, 70000}, true},
-    {"laid as in the file, across buffer ends", 0, {(512 << 10) - 4096 + 10, 600000, (3 << 20) + 5}, true},
+    {"laid as in the file, across buffer ends",
+     0,
+     {(512 << 10) - 4096 + 10, 600000, (3 << 20) + 5},
+     true},
     {"laid as in the file, too short to go on their own", 0, {70000, 65535, 4097, 65536}, true},
     {"laid as in the file, resumed inside a block", 5000, {100, 9000, 200000, 70001}, true},
 };
 
 // A copy of the bytes starting `kayma` bytes past a block boundary in memory.
 struct Yerinde {
+  static constexpr size_t kBlok = BlokYazici::kBlok;
   Yerinde(std::string_view s, size_t kayma)
-      : taban(static_cast<char*>(std::aligned_alloc(BlokYazici::kBlok,
-                                                    (kayma + s.size()) / BlokYazici::kBlok * BlokYazici::kBlok + BlokYazici::kBlok)),
-              &std::free),
+      : taban(static_cast<char*>(
+            std::aligned_alloc(kBlok, (kayma + s.size()) / kBlok * kBlok + kBlok))),
         veri(taban.get() + kayma, s.size()) {
     std::memcpy(taban.get() + kayma, s.data(), s.size());
   }
-  std::unique_ptr<char, decltype(&std::free)> taban;
+  HamBellek taban;
   std::string_view veri;
 };
 

@@ -145,9 +145,11 @@
 
   // ---------------------------------------------------------- game state
 
+  // The catalog's entry for this platform's build of a game, if it has one.
+  const sunucuKaydi = (o) => al(o && o.platformlar, d.bilgi.platform);
+
   function durum(o) {
-    const platformlar = o.platformlar && typeof o.platformlar === 'object' ? o.platformlar : null;
-    const sunucu = al(platformlar, d.bilgi.platform) || undefined;
+    const sunucu = sunucuKaydi(o) || undefined;
     const k = al(d.kurulumlar, o.id) || undefined;
     const is = al(d.isler, o.id);
     let hal;
@@ -1123,13 +1125,13 @@
     return liste.length ? { oyunlar: liste } : null;
   }
 
-  // Answers the failure's text, or null when a catalog came.
   // The version of this platform's build that a game's patch notes were loaded for.
   function notSurumu(o) {
-    const p = o && o.platformlar && typeof o.platformlar === 'object' ? al(o.platformlar, d.bilgi.platform) : null;
+    const p = sunucuKaydi(o);
     return p && p.surum != null ? String(p.surum) : '';
   }
 
+  // Answers the failure's text, or null when a catalog came.
   async function katalogYukle() {
     try {
       const cevap = await cagir('katalog_al');

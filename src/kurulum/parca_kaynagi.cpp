@@ -65,7 +65,7 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
 
 // Tries every place the index knows for the chunk; the first whose bytes match wins.
 std::optional<ParcaVerisi> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
-                                           const Parca& p, uint64_t kayma) {
+                                            const Parca& p, uint64_t kayma) {
   std::optional<ParcaVerisi> veri;
   for (const ParcaYeri& yer : yerler) {
     UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);

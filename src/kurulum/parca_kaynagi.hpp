@@ -2,7 +2,6 @@
 // Where a chunk's bytes come from: an identical chunk already on disk, or the server's
 // zstd-compressed object. Either way the bytes are accepted only when their size and SHA-256
 // match the manifest.
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "kurulum/ilerleme.hpp"
+#include "temel/ham_bellek.hpp"
 
 namespace oskan {
 
@@ -46,10 +46,7 @@ class ParcaVerisi {
   void kisalt(size_t n) { n_ = n; }
 
  private:
-  struct Serbest {
-    void operator()(char* p) const { std::free(p); }
-  };
-  std::unique_ptr<char, Serbest> taban_;
+  HamBellek taban_;
   char* bayt_ = nullptr;
   size_t n_ = 0;
 };

@@ -21,7 +21,9 @@ constexpr uint64_t kTampon = 512 << 10;
 // a write of their own would cost more than the copy.
 constexpr uint64_t kYerindenEnAz = 64 << 10;
 
-bool hizali(const char* p) { return reinterpret_cast<uintptr_t>(p) % kBlok == 0; }
+bool hizali(const char* p) {
+  return reinterpret_cast<uintptr_t>(p) % kBlok == 0;
+}
 
 uint64_t yukari_yuvarla(uint64_t n) { return (n + kBlok - 1) & ~(kBlok - 1); }
 
@@ -71,7 +73,8 @@ int BlokYazici::ekle(std::string_view veri) {
     // Bytes whose next block boundary in the file is one in memory too: the buffer is filled
     // up to it, and whole blocks from there on are written from the caller's memory.
     const size_t sinir = static_cast<size_t>((kBlok - dolu_ % kBlok) % kBlok);
-    const bool yerinde = dogrudan_ && veri.size() >= sinir + kYerindenEnAz && hizali(veri.data() + sinir);
+    const bool yerinde =
+        dogrudan_ && veri.size() >= sinir + kYerindenEnAz && hizali(veri.data() + sinir);
     if (yerinde && sinir == 0) {
       const size_t n = veri.size() & ~(kBlok - 1);
       if (int h = yerinden_yaz(veri.data(), n)) return h;

@@ -1,12 +1,12 @@
 #pragma once
 // Appending to a file in whole aligned blocks that go to the disk past the page cache.
+#include <sys/uio.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
-#include <sys/uio.h>
+#include "temel/ham_bellek.hpp"
 
 namespace oskan {
 
@@ -47,11 +47,8 @@ class BlokYazici {
   int hepsini_yaz(iovec* iov, int sayi, size_t n);
   void geri_yazmayi_baslat(uint64_t yazilan);
 
-  struct Serbest {
-    void operator()(char* p) const { std::free(p); }
-  };
   int fd_ = -1;
-  std::unique_ptr<char, Serbest> tampon_;
+  HamBellek tampon_;
   size_t kapasite_ = 0;
   size_t dolu_ = 0;              // bytes in the buffer
   uint64_t baslangic_ = 0;       // the file's length when appending began, its whole length at the end
