@@ -1,7 +1,7 @@
 // Jobs and uninstalls stay inside the game folder whatever it holds: links, pipes, leftovers
 // in the staging folder, a damaged local manifest, another game's folder, a hostile game id,
 // and paths that change their kind between versions; two writers clearing the same obstacle in
-// the staging folder.
+// the staging folder; staged files made ahead of their writers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kurulum/guvenli_yol.hpp"
+#include "kurulum/onden_olusturma.hpp"
 #include "kurulum/oyun_klasoru.hpp"
 #include "ortak/kurulum_ortami.hpp"
 
@@ -333,6 +334,48 @@ TEST(HazirlikYolu, IkiYaziciAyniEngeliKaldirir) {
     ASSERT_TRUE(fs::is_regular_file(k / "a/b/dosya0"));
     ASSERT_TRUE(fs::is_regular_file(k / "a/b/dosya1"));
   }
+}
+
+// The staged files made ahead of their writers: only what is missing is made, empty; whatever
+// stands at a file's place or in the way of its folder stays for the writer, a file whose
+// writer has started is passed over, and nothing is made once the stage has ended.
+TEST(HazirlikYolu, OndenYalnizcaEksikDosyalarYapilir) {
+  GeciciKlasor k;
+  yaz(k / "disari", "dokunulmaz");
+  yaz(k / "h/var.bin", "yarim");
+  fs::create_symlink(k / "disari", k / "h/baglanti.bin");
+  yaz(k / "h/engel", "dosya");
+  Tutamac hazirlik;
+  ASSERT_EQ(klasor_ac(AT_FDCWD, (k / "h").string(), hazirlik), 0);
+
+  std::vector<Dosya> dosyalar;
+  for (const char* yol :
+       {"baslamis.bin", "yeni/alt/a.bin", "var.bin", "baglanti.bin", "engel/x.bin", "yeni/b.bin"}) {
+    Dosya d;
+    d.yol = yol;
+    d.boyut = 9;
+    dosyalar.push_back(std::move(d));
+  }
+  std::vector<std::pair<size_t, const Dosya*>> liste;
+  for (size_t i = 0; i < dosyalar.size(); ++i) liste.emplace_back(i, &dosyalar[i]);
+
+  OndenOlusturma durdurulmus;
+  durdurulmus.dur = true;
+  hazirlik_dosyalarini_olustur(hazirlik.fd(), liste, durdurulmus);
+  EXPECT_FALSE(fs::exists(k / "h/yeni"));
+
+  OndenOlusturma durum;
+  durum.baslanan = 1;
+  hazirlik_dosyalarini_olustur(hazirlik.fd(), liste, durum);
+  EXPECT_FALSE(fs::exists(k / "h/baslamis.bin"));
+  for (const char* yapilan : {"h/yeni/alt/a.bin", "h/yeni/b.bin"}) {
+    EXPECT_TRUE(fs::is_regular_file(k / yapilan)) << yapilan;
+    EXPECT_EQ(fs::file_size(k / yapilan), 0u) << yapilan;
+  }
+  EXPECT_EQ(oku(k / "h/var.bin"), "yarim");
+  EXPECT_TRUE(fs::is_symlink(k / "h/baglanti.bin"));
+  EXPECT_EQ(oku(k / "disari"), "dokunulmaz");
+  EXPECT_EQ(oku(k / "h/engel"), "dosya");
 }
 
 }  // namespace

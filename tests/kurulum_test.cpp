@@ -268,7 +268,9 @@ TEST_F(KurulumTest, IlkHataEnOndekiDosyaninVeHerDosyaSonunaKadarDenetlenir) {
     size_t ozeti_yanlis;  // the file whose whole-file SHA-256 the manifest gets wrong
     size_t eksik;         // the file whose second chunk the server does not have
     const char* mesaj;
-    uint64_t a_hazir, b_hazir;  // staged bytes left of each; -1: none
+    // Staged bytes left of each; -1: none, or an empty file made ahead of a writer that did
+    // not start or whose file was refused.
+    uint64_t a_hazir, b_hazir;
     // a.pak's check can fail before b.pak's first chunk is handed over, which then stops the
     // stage with b.pak not started: it has either its first chunk or nothing.
     bool b_baslamayabilir;
@@ -295,7 +297,8 @@ TEST_F(KurulumTest, IlkHataEnOndekiDosyaninVeHerDosyaSonunaKadarDenetlenir) {
     EXPECT_EQ(son["mesaj"], d.mesaj) << son.dump();
     const fs::path hazirlik = kok() / "fernquarry/.launcher/yeni";
     auto kalan = [&](const char* ad) {
-      return fs::exists(hazirlik / ad) ? fs::file_size(hazirlik / ad) : yok;
+      if (!fs::exists(hazirlik / ad) || fs::file_size(hazirlik / ad) == 0) return yok;
+      return fs::file_size(hazirlik / ad);
     };
     EXPECT_EQ(kalan("a.pak"), d.a_hazir);
     if (!d.b_baslamayabilir || kalan("b.pak") != yok) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "kurulum/bos_yer.hpp"
+#include "kurulum/onden_olusturma.hpp"
 #include "kurulum/ozet.hpp"
 #include "kurulum/parca_kaynagi.hpp"
 #include "temel/blok_yazici.hpp"
@@ -59,10 +60,12 @@ Sonuc<Tutamac> hazirlik_dosyasi(const IsGirdisi& is, const std::string& yol, int
   int h = yalniz_hazirlik_ac(u.klasor.fd(), u.ad, bayraklar, fd);
   if (h == ELOOP || h == EISDIR || h == EINVAL || h == EMLINK) {
     h = agaci_sil(u.klasor.fd(), u.ad);
-    // Made anew when the caller makes it; otherwise the file is simply gone.
+    // Made anew when the caller makes it; otherwise the file is simply gone. A file the
+    // stage's making task put there meanwhile is taken, with the same checks.
     if (h == 0) {
       h = yalniz_hazirlik_ac(u.klasor.fd(), u.ad, bayraklar | (bayraklar & O_CREAT ? O_EXCL : 0),
                              fd);
+      if (h == EEXIST) h = yalniz_hazirlik_ac(u.klasor.fd(), u.ad, bayraklar, fd);
     }
   }
   if (h != 0) return Hata{dosya_hatasi(kYazilamadi, h)};
@@ -432,11 +435,35 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     if (!s) co_return s;
   }
 
+  auto yurutucu = co_await asio::this_coro::executor;
+
+  // The files still to be made are made ahead of their writers, on the disk pool; the task
+  // is awaited before the stage returns, as it works in the staging folder.
+  auto onden = std::make_shared<OndenOlusturma>();
+  auto onden_bitti = std::make_shared<BitisKanali>(yurutucu, 1);
+  {
+    std::vector<std::pair<size_t, const Dosya*>> yapilacak;
+    for (size_t i = 0; i < dosyalar.size(); ++i) {
+      if (korunan[i] == 0 && kalan[i] != 0 && dosyalar[i]->boyut > 0) {
+        yapilacak.emplace_back(i, dosyalar[i]);
+      }
+    }
+    asio::co_spawn(
+        yurutucu,
+        [is, onden, onden_bitti, yapilacak = std::move(yapilacak)]() -> Gorev<void> {
+          auto yap = [is, onden, &yapilacak] {
+            hazirlik_dosyalarini_olustur(is->hazirlik.fd(), yapilacak, *onden);
+          };
+          co_await is->calisma.diske(std::move(yap));
+          onden_bitti->try_send(asio::error_code{}, Sonuc<void>{});
+        },
+        asio::detached);
+  }
+
   // The pipeline: at most six chunk tasks running or holding an unused result; results are
   // used strictly in item order. A used chunk goes to its file's writer and the next result
   // is taken at once: only the bytes the writers still hold (`kTutulanBayt`) and the files
   // still open (`kAcikDosya`) make the stage wait for them.
-  auto yurutucu = co_await asio::this_coro::executor;
   std::deque<Ucustaki> bekleyen;
   size_t siradaki = 0;
   auto doldur = [&] {
@@ -494,6 +521,7 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       auto kuyruk = std::make_shared<ParcaKanali>(yurutucu, kalan[oge.dosya]);
       auto bitis = std::make_shared<BitisKanali>(yurutucu, 1);
       ++durum->acik;
+      onden->baslanan.store(oge.dosya + 1, std::memory_order_relaxed);
       asio::co_spawn(
           yurutucu,
           [is, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya], parca_sayisi = kalan[oge.dosya],
@@ -523,6 +551,8 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       }
     }
   }
+  onden->dur.store(true, std::memory_order_relaxed);
+  (void)co_await onden_bitti->async_receive(asio::use_awaitable);
   // Every writer is awaited before the stage returns: they work on its files. Their results
   // are taken in file order, so the failure reported is that of the earliest file, as when
   // the files were written one by one; a writer's failure comes before the stage's own one of
