@@ -1,6 +1,7 @@
 #include "temel/blok_yazici.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ int BlokYazici::baslat(int fd, uint64_t uzunluk, uint64_t beklenen) {
     if (r <= 0) return r < 0 ? errno : EIO;
     okunan += static_cast<size_t>(r);
   }
-  dogrudan_ = onbellegi_atla(fd_, true);
+  // Less than a block to come goes through the cache at the end anyway.
+  dogrudan_ = std::max(beklenen, uzunluk) - blok_konumu_ >= kBlok && onbellegi_atla(fd_, true);
   return 0;
 }
 
@@ -98,10 +100,28 @@ int BlokYazici::ekle(std::string_view veri) {
 int BlokYazici::bitir() {
   if (fd_ < 0) return 0;
   const uint64_t son = uzunluk();
-  if (dolu_ > 0) {
-    size_t n = static_cast<size_t>(yukari_yuvarla(dolu_));
-    std::memset(tampon_.get() + dolu_, 0, n - dolu_);
-    if (int h = yaz(n)) return h;
+  // The whole blocks that wait go as the others did; the last partial block goes through the
+  // cache at its own length. Padded and cut instead, a block written past the cache would be
+  // read back from the disk by the file system to clear its end.
+  const size_t butun = dolu_ & ~static_cast<size_t>(kBlok - 1);
+  if (butun > 0) {
+    if (int h = yaz(butun)) return h;
+  }
+  if (dolu_ > butun) {
+    if (dogrudan_ && !onbellegi_atla(fd_, false)) return errno;
+    dogrudan_ = false;
+    for (size_t yazilan = butun; yazilan < dolu_;) {
+      ssize_t w = ::pwrite(fd_, tampon_.get() + yazilan, dolu_ - yazilan,
+                           static_cast<off_t>(blok_konumu_ + yazilan));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : EIO;
+      yazilan += static_cast<size_t>(w);
+    }
+  }
+  // Nothing is written past the end, but a file found longer than it is cut there.
+  struct stat bilgi {};
+  if (::fstat(fd_, &bilgi) != 0) return errno;
+  if (static_cast<uint64_t>(bilgi.st_size) > son) {
     while (::ftruncate(fd_, static_cast<off_t>(son)) != 0) {
       if (errno != EINTR) return errno;
     }

@@ -33,8 +33,8 @@ class BlokYazici {
   // blocks, without a copy. 0 or the errno of a failure, after which the file holds an unknown
   // part.
   int ekle(std::string_view veri);
-  // Writes what waits (its last block padded) and cuts the file at its length. Nothing is
-  // flushed to stable storage. 0 or the errno of a failure.
+  // Writes what waits (its last partial block through the cache) and leaves the file at its
+  // length. Nothing is flushed to stable storage. 0 or the errno of a failure.
   int bitir();
   // The length the file has once what waits is written.
   uint64_t uzunluk() const { return blok_konumu_ + dolu_; }
