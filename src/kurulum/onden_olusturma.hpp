@@ -1,9 +1,8 @@
 #pragma once
-// Staged files made ahead of their writers. A writer that makes its own file waits, in the
-// kernel, on the folder it makes it in while other writers make theirs there, and the making
-// (finding a free inode) is the costliest part of a small file. One task makes the files the
-// stage will write, empty and in the order their writers start, so that a writer finds its
-// file there and only opens it.
+// Staged files made ahead of their writers. Writers that make their files in one folder side
+// by side wait on the folder in the kernel, each in turn, while it finds a free inode for the
+// other's file. One task makes the files the stage will write, empty and in the order their
+// writers start, so that a writer finds its file there and only opens it.
 #include <atomic>
 #include <cstddef>
 #include <utility>

@@ -16,7 +16,8 @@ namespace oskan {
 // cache and takes no cache memory from the player's other programs; on a virtual machine whose
 // host takes freed memory back, the fresh cache pages would cost more than the copy itself.
 // Where the file system refuses, the same blocks are written through the cache, with the
-// kernel's write-back started every few MiB. One caller at a time.
+// kernel's write-back started every few MiB. The file's last partial block always goes through
+// the cache, at its own length. One caller at a time.
 class BlokYazici {
  public:
   // The alignment of a write past the cache: file offset, length and memory.
