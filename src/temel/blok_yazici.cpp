@@ -106,17 +106,17 @@ int BlokYazici::bitir() {
   const size_t butun = dolu_ & ~static_cast<size_t>(kBlok - 1);
   if (butun > 0) {
     if (int h = yaz(butun)) return h;
+    blok_konumu_ += butun;
+    dolu_ -= butun;
   }
-  if (dolu_ > butun) {
-    if (dogrudan_ && !onbellegi_atla(fd_, false)) return errno;
-    dogrudan_ = false;
-    for (size_t yazilan = butun; yazilan < dolu_;) {
-      ssize_t w = ::pwrite(fd_, tampon_.get() + yazilan, dolu_ - yazilan,
-                           static_cast<off_t>(blok_konumu_ + yazilan));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return w < 0 ? errno : EIO;
-      yazilan += static_cast<size_t>(w);
+  if (dolu_ > 0) {
+    if (dogrudan_) {
+      if (!onbellegi_atla(fd_, false)) return errno;
+      dogrudan_ = false;
+      geri_yazilan_ = blok_konumu_;  // nothing before went through the cache
     }
+    iovec iov{tampon_.get() + butun, dolu_};
+    if (int h = hepsini_yaz(&iov, 1, dolu_)) return h;
   }
   // Nothing is written past the end, but a file found longer than it is cut there.
   struct stat bilgi {};
