@@ -139,6 +139,12 @@ for arac in yazma_tavani baglanti; do
     g++ -std=c++20 -O2 -pthread -o "$araclar/$arac" "$kok/bench/$arac.cpp"
   fi
 done
+# The hashing rate, built with the launcher's own SHA instructions code.
+cekirdek=$kok/src/kurulum/sha256_cekirdegi.cpp
+if [[ ! -x "$araclar/ozet_hizi" || "$kok/bench/ozet_hizi.cpp" -nt "$araclar/ozet_hizi" ||
+  "$cekirdek" -nt "$araclar/ozet_hizi" ]]; then
+  g++ -std=c++20 -O2 -I"$kok/src" -o "$araclar/ozet_hizi" "$kok/bench/ozet_hizi.cpp" "$cekirdek" -lcrypto
+fi
 
 # --- The game, its two versions, the casync store and the server trees ---------------------
 veri=$is/veri$ek
@@ -339,9 +345,15 @@ sec belgeler 3
 D[sicak_onarim]=$(sicak_oran "$kurulum")
 
 # --- The ceiling ---------------------------------------------------------------------------
-bilgi "tavan: openssl speed, zstd -b, yazma"
+bilgi "tavan: openssl speed, ozet_hizi, zstd -b, yazma"
 D[sha]=$(openssl speed -seconds 2 -bytes 1048576 -evp sha256 2>/dev/null |
   awk '$1 == "sha256" {sub(/k$/, "", $2); printf "%.0f", $2 / 1000}')
+# The launcher hashes a chunk for itself and for its file in one pass of two streams, and
+# repair two files at a time per core: their rate, and the bytes of the game's files of more
+# than one chunk (a file of one chunk is hashed once, as its chunk).
+read -r "D[sha_bir]" "D[sha_iki]" < <("$araclar/ozet_hizi")
+D[cok_parcali]=$(jq '[.dosyalar[] | select((.parcalar | length) > 1) | .boyut] | add // 0' \
+  "$agac/$oyun/macos/1.json")
 en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 # zstd -b rewrites one line as it goes: "..., C MB/s" while compressing, "..., C MB/s, D MB/s"
 # once it has decompressed, and it may end on a line of the first kind: the best decompression

@@ -118,7 +118,11 @@ END {
   # over the cores. Client and server share them, so the fetch counts on both sides; the
   # kernel's write-back threads are left out of the writing's share, so the ceiling errs high.
   p = d["protokol"]
-  s_zstd = mb(b1) / d["zstd"]; s_sha = 2 * mb(b1) / sha
+  # Hashing as the engine hashes: a file of one chunk once, as its chunk; a file of more
+  # chunks twice, for its chunks and for itself, in one pass of two streams side by side.
+  sha_bir = d["sha_bir"] ? d["sha_bir"] : sha; sha_iki = d["sha_iki"] ? d["sha_iki"] : sha
+  cok = d["cok_parcali"]
+  s_zstd = mb(b1) / d["zstd"]; s_sha = mb(b1 - cok) / sha_bir + 2 * mb(cok) / sha_iki
   s_getirme = d["cpu.curl_" p] + d["sunucu_cpu.curl_" p]
   # Every write run, through the page cache ("") and past it ("d"), by 1, 2 and 4 writers. The
   # CPU ceiling takes the least CPU of all; the disk's ceiling is what several writers side by
@@ -137,13 +141,15 @@ END {
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   en_kisa = mb(b1) / en_dusuk
   # Repair fetches the signed documents, then reads every file from the file cache and hashes it.
-  onarim_tavan = mb(b2) / (d["sure.belgeler"] + (mb(b2) / sha + d["cpu.okuma"]) / c)
+  # Repair hashes two files side by side on each core.
+  onarim_tavan = mb(b2) / (d["sure.belgeler"] + (mb(b2) / sha_iki + d["cpu.okuma"]) / c)
   print "  ceiling of this machine"
   printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
+  printf "  %-50s %6.0f MB/s (both streams' bytes; one alone %.0f MB/s)\n", "SHA-256, two streams side by side on one core", sha_iki, sha_bir
   printf "  %-50s %6.0f MB/s (ratio %s)\n", "zstd -d, one core (zstd -b3, largest file)", d["zstd"], d["zstd_oran"]
   print "  CPU time of the work every fresh install of this game does here:"
   printf "  %-50s %6.2f s\n", "  decompressing every chunk", s_zstd
-  printf "  %-50s %6.2f s\n", "  SHA-256 of every chunk and of every file", s_sha
+  printf "  %-50s %6.2f s (%.0f MB in files of more than one chunk)\n", "  SHA-256 of every chunk and of every file", s_sha, mb(cok)
   printf "  %-50s %6.2f s (curl %.2f s, nginx %.2f s)\n", "  fetching the chunks over " (p == "https" ? "HTTPS" : "plain http"),
     s_getirme, d["cpu.curl_" p], d["sunucu_cpu.curl_" p]
   printf "  %-50s %6.2f s (the least of the runs below)\n", "  writing the files durably", s_yazma

@@ -117,7 +117,7 @@ TEST(ParcaGovdesi, ManifesttekiBoyuttaKesilir) {
         .sunucu = akis.adres(),
         .bekleme_tabani = 1ms,
     });
-    auto baglam = std::make_shared<GetirmeBaglami>(GetirmeBaglami{is, {}});
+    auto baglam = std::make_shared<GetirmeBaglami>(GetirmeBaglami{is, {}, {}});
     auto s = bekle(calisma, parca_getir({0, &p}, baglam));
     EXPECT_EQ(s.tamam() ? "(chunk)" : s.hata(),
               "İndirme başarısız oldu. İndirilen parça bozuk çıktı.");

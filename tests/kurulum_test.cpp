@@ -140,11 +140,14 @@ TEST_F(KurulumTest, OnarimGuncellemeninOkumadigiBozuklugu) {
 }
 
 TEST_F(KurulumTest, OnarimHerBozukDosyayiBulur) {
-  // The check hashes files side by side: damaged files at the start, the middle and the end
-  // of the list are all found, and nothing else is fetched.
+  // The check hashes files side by side, two to a worker, files of any sizes next to each
+  // other: damaged files at the start, the middle and the end of the list are all found, and
+  // nothing else is fetched.
+  const size_t boyutlar[] = {(3 << 20) + 7, 100, kParca, 1 << 20, 5000, (2 << 20) + 1, 64,
+                             2 * kParca + 3, 700000};
   std::vector<OyunDosyasi> dosyalar;
   for (int i = 0; i < 9; ++i) {
-    dosyalar.push_back({"veri/" + std::to_string(i) + ".pak", rastgele(kParca, 30 + i)});
+    dosyalar.push_back({"veri/" + std::to_string(i) + ".pak", rastgele(boyutlar[i], 30 + i)});
   }
   yayinla("fernquarry", "1.0", dosyalar);
   Json kurulum = kur("fernquarry");

@@ -29,9 +29,6 @@ namespace oskan {
 namespace {
 
 constexpr const char* kYazilamadi = "Dosya yazılamadı";
-// From this many bytes on, the chunks a writer takes at once are written and hashed on two
-// threads side by side.
-constexpr size_t kYanYanaParca = 256 << 10;
 constexpr const char* kKlasorYok = "Klasör oluşturulamadı";
 
 // Opens a staged file that is the launcher's alone: a regular file with no other name. A
@@ -72,10 +69,10 @@ Sonuc<Tutamac> hazirlik_dosyasi(const IsGirdisi& is, const std::string& yol, int
   return fd;
 }
 
-// The whole-file SHA-256 of a staged file, fed with its bytes as they reach it: the prefix
-// the resume scan kept, then every appended chunk. It stands for reading the finished file
-// again only while the file is known to hold exactly those bytes (`kesin`); when that is in
-// doubt the finished file is read and hashed as usual.
+// What is known of a staged file's bytes: the whole-file SHA-256 of the prefix the resume scan
+// kept (fed on by the file's chunk tasks, see SiraliOzet) and the bytes appended. The digest
+// stands for reading the finished file again only while the file is known to hold exactly
+// those bytes (`kesin`); when that is in doubt the finished file is read and hashed as usual.
 struct DosyaOzeti {
   Sha256Akisi akis;
   uint64_t bayt = 0;
@@ -263,11 +260,9 @@ struct YazmaDurumu {
   void uyandir() { uyandirma.try_send(asio::error_code{}, true); }
 };
 
-// Appends chunks to their file and feeds the file's hash with them.
+// Appends chunks to their file, on the blocking pool.
 Gorev<Sonuc<void>> parcalari_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici, const Dosya& d,
-                                  DosyaOzeti& ozet, std::vector<ParcaBaytlari> grup,
-                                  uint64_t bayt) {
-  using namespace asio::experimental::awaitable_operators;
+                                  DosyaOzeti& ozet, std::vector<ParcaBaytlari> grup) {
   auto yaz = [is, &yazici, &d, &ozet, &grup]() -> Sonuc<void> {
     uint64_t onceki = ozet.bayt;
     for (const ParcaBaytlari& p : grup) {
@@ -276,25 +271,7 @@ Gorev<Sonuc<void>> parcalari_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici,
     }
     return {};
   };
-  auto ozetle = [&ozet, &grup] {
-    for (const ParcaBaytlari& p : grup) ozet.akis.ekle(*p);
-  };
-  // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task has just
-  // checked: the file's digest is the chunk's, without a second pass over the bytes.
-  if (d.parcalar.size() == 1) co_return co_await is->calisma.engelle(std::move(yaz));
-  // Side by side for many bytes, one after the other in one call for few, where a second
-  // thread's wake-up would cost more than it saves.
-  if (bayt < kYanYanaParca) {
-    auto ikisi = [yaz = std::move(yaz), ozetle = std::move(ozetle)]() mutable {
-      ozetle();
-      return yaz();
-    };
-    co_return co_await is->calisma.engelle(std::move(ikisi));
-  }
-  auto yazma = is->calisma.engelle(std::move(yaz));
-  auto ozetleme = is->calisma.engelle(std::move(ozetle));
-  auto ikisi = std::move(yazma) && std::move(ozetleme);
-  co_return co_await std::move(ikisi);
+  co_return co_await is->calisma.engelle(std::move(yaz));
 }
 
 // One file's writer: appends the file's chunks in the order they come, then flushes and checks
@@ -304,9 +281,11 @@ Gorev<Sonuc<void>> parcalari_ekle(std::shared_ptr<IsGirdisi> is, Yazici& yazici,
 // at a time could be written is not held to one thread's hand-over per chunk. Every chunk
 // handed over is written, also when the stage stops, as the resume scan keeps whole leading
 // chunks; a null chunk says that no more come, and the writer of a file left unfinished ends
-// with success: the failure that stopped the stage is reported instead.
+// with success: the failure that stopped the stage is reported instead. `sirali` is the
+// file's digest its chunk tasks fed, none for a file of one chunk.
 Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d, DosyaOzeti& ozet,
-                                  size_t parca_sayisi, std::shared_ptr<ParcaKanali> kanal,
+                                  SiraliOzet* sirali, size_t parca_sayisi,
+                                  std::shared_ptr<ParcaKanali> kanal,
                                   std::shared_ptr<YazmaDurumu> durum) {
   // The most taken at once, so the progress still moves in steps of a large file.
   constexpr uint64_t kGrupBayt = 8 << 20;
@@ -328,7 +307,7 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
            kanal->try_receive([&](asio::error_code, ParcaBaytlari p) { al(std::move(p)); })) {
     }
     if (!grup.empty()) {
-      auto s = co_await parcalari_ekle(is, yazici, d, ozet, std::move(grup), bayt);
+      auto s = co_await parcalari_ekle(is, yazici, d, ozet, std::move(grup));
       durum->tutulan -= bayt;
       durum->uyandir();
       if (!s) co_return s;
@@ -341,8 +320,7 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
       co_return Sonuc<void>{};
     }
   }
-  const bool tek_parca = d.parcalar.size() == 1;
-  auto bitir = [is, &d, &ozet, tek_parca, &yazici]() -> Sonuc<void> {
+  auto bitir = [is, &d, &ozet, sirali, &yazici]() -> Sonuc<void> {
     if (auto s = yazici.kapat(*is, ozet.kesin); !s) return s;
     uint64_t uzunluk = 0;
     Tutamac fd = yazici.birak(uzunluk);
@@ -350,7 +328,8 @@ Gorev<Sonuc<void>> dosya_yazicisi(std::shared_ptr<IsGirdisi> is, const Dosya& d,
     if (!s) return s;
     std::optional<std::string> bilinen;
     if (ozet.kesin && ozet.bayt == d.boyut) {
-      bilinen = tek_parca ? d.parcalar.front().h : ozet.akis.bitir();
+      // A file of one chunk holds exactly that chunk's bytes, whose SHA-256 its task checked.
+      bilinen = sirali ? sirali->bitir(d.boyut) : d.parcalar.front().h;
     }
     return sonlandir(*is, d, std::move(bilinen));
   };
@@ -433,6 +412,16 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     };
     auto s = co_await is->calisma.engelle(std::move(bitir));
     if (!s) co_return s;
+  }
+
+  // A file of more than one chunk gets its whole-file digest fed by its chunk tasks, from the
+  // prefix the resume scan kept on.
+  baglam->ozetler.resize(dosyalar.size());
+  for (size_t i = 0; i < dosyalar.size(); ++i) {
+    if (kalan[i] != 0 && dosyalar[i]->parcalar.size() > 1) {
+      baglam->ozetler[i] =
+          std::make_unique<SiraliOzet>(std::move(ozetler[i].akis), ozetler[i].bayt);
+    }
   }
 
   auto yurutucu = co_await asio::this_coro::executor;
@@ -524,9 +513,10 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
       onden->baslanan.store(oge.dosya + 1, std::memory_order_relaxed);
       asio::co_spawn(
           yurutucu,
-          [is, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya], parca_sayisi = kalan[oge.dosya],
-           kuyruk, bitis, durum]() -> Gorev<void> {
-            auto s = co_await dosya_yazicisi(is, *d, *ozet, parca_sayisi, kuyruk, durum);
+          [is, d = dosyalar[oge.dosya], ozet = &ozetler[oge.dosya],
+           sirali = baglam->ozetler[oge.dosya].get(), parca_sayisi = kalan[oge.dosya], kuyruk,
+           bitis, durum]() -> Gorev<void> {
+            auto s = co_await dosya_yazicisi(is, *d, *ozet, sirali, parca_sayisi, kuyruk, durum);
             if (!s) durum->hata = true;
             --durum->acik;
             durum->uyandir();
@@ -546,9 +536,10 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
     for (auto& u : bekleyen) u.iptal->emit(asio::cancellation_type::all);
     bekleyen.clear();
     for (size_t i = 0; i < kuyruklar.size(); ++i) {
-      if (kuyruklar[i] && verilen[i] < kalan[i]) {
-        kuyruklar[i]->try_send(asio::error_code{}, nullptr);
-      }
+      if (verilen[i] >= kalan[i]) continue;
+      if (kuyruklar[i]) kuyruklar[i]->try_send(asio::error_code{}, nullptr);
+      // The dropped tasks still running go on without their turns; the file is not finished.
+      if (baglam->ozetler[i]) baglam->ozetler[i]->vazgec();
     }
   }
   onden->dur.store(true, std::memory_order_relaxed);

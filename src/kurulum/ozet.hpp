@@ -2,6 +2,7 @@
 // SHA-256 of bytes and of files.
 #include <openssl/types.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -15,22 +16,43 @@ namespace oskan {
 // Lower-case hex SHA-256.
 std::string sha256(std::string_view bayt);
 
-// SHA-256 fed piece by piece.
+// SHA-256 fed piece by piece: on the processor's SHA instructions where it has them, else
+// through OpenSSL.
 class Sha256Akisi {
  public:
-  Sha256Akisi();
+  Sha256Akisi() : Sha256Akisi(komutlar_var()) {}
+  // `komutlarla` false: through OpenSSL even where the instructions are there.
+  explicit Sha256Akisi(bool komutlarla);
   ~Sha256Akisi();
-  Sha256Akisi(Sha256Akisi&& o) noexcept : ctx_(o.ctx_) { o.ctx_ = nullptr; }
+  Sha256Akisi(Sha256Akisi&& o) noexcept;
   Sha256Akisi& operator=(Sha256Akisi&& o) noexcept;
   Sha256Akisi(const Sha256Akisi&) = delete;
   Sha256Akisi& operator=(const Sha256Akisi&) = delete;
 
   void ekle(std::string_view bayt);
+  // A second stream holding the same bytes.
+  Sha256Akisi kopya() const;
   // Lower-case hex digest of everything fed so far; the object starts over afterwards.
   std::string bitir();
 
+  // Feeds `a` to `x` and `b` to `y`, the two side by side where the instructions allow it:
+  // in about 60 % of the time of one after the other. `a` and `b` may be the same bytes.
+  friend void birlikte_ekle(Sha256Akisi& x, std::string_view a, Sha256Akisi& y, std::string_view b);
+
  private:
-  EVP_MD_CTX* ctx_;
+  static bool komutlar_var();
+  void sifirla();
+  // Fills the partial block from the front of `bayt`, hashing it once full.
+  void tamamla(std::string_view& bayt);
+  // Keeps the bytes after the last whole block for the next call.
+  void artani_tut(std::string_view bayt);
+
+  bool komutlu_;
+  EVP_MD_CTX* ctx_ = nullptr;  // without the instructions; none once moved from
+  std::array<uint32_t, 8> h_{};
+  std::array<unsigned char, 64> tampon_{};
+  size_t tampondaki_ = 0;
+  uint64_t toplam_ = 0;
 };
 
 // Hashes a file through one 1 MiB buffer, testing the cancel flag before every read and

@@ -63,16 +63,28 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
   return true;
 }
 
+// Whether the bytes are the chunk's. Given the file's digest (`sirali`, its turn held), they
+// feed it in the same pass; bytes that are not the chunk's leave it as it was.
+bool dogrula(std::string_view veri, const Parca& p, SiraliOzet* sirali) {
+  if (!sirali) return sha256(veri) == p.h;
+  Sha256Akisi parca;
+  Sha256Akisi yedek = sirali->akis().kopya();
+  birlikte_ekle(parca, veri, sirali->akis(), veri);
+  if (parca.bitir() == p.h) return true;
+  sirali->akis() = std::move(yedek);
+  return false;
+}
+
 // Tries every place the index knows for the chunk; the first whose bytes match wins.
 std::optional<ParcaVerisi> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
-                                            const Parca& p, uint64_t kayma) {
+                                            const Parca& p, uint64_t kayma, SiraliOzet* sirali) {
   std::optional<ParcaVerisi> veri;
   for (const ParcaYeri& yer : yerler) {
     UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
     Tutamac fd;
     if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) continue;
     if (!veri) veri.emplace(p.n, kayma);
-    if (tam_oku(fd.fd(), veri->data(), p.n, yer.konum) && sha256(*veri) == p.h) return veri;
+    if (tam_oku(fd.fd(), veri->data(), p.n, yer.konum) && dogrula(*veri, p, sirali)) return veri;
   }
   return std::nullopt;
 }
@@ -163,11 +175,16 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
   const Parca& p = *oge.parca;
   if (is.iptal_edildi()) co_return Hata{kIptalIsareti};
 
+  SiraliOzet* sirali = b->ozetler.empty() ? nullptr : b->ozetler[oge.dosya].get();
+
   if (auto yerler = b->dizin.find(p.h); yerler != b->dizin.end()) {
-    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p, konum = oge.konum] {
-      return yerelden_kopyala(kok, yerler, p, konum);
+    const bool sirada = sirali && co_await sirali->sira_bekle(oge.konum);
+    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p, konum = oge.konum,
+                    s = sirada ? sirali : nullptr] {
+      return yerelden_kopyala(kok, yerler, p, konum, s);
     };
     auto veri = co_await is.calisma.engelle(std::move(kopyala));
+    if (sirada) sirali->birak(veri ? p.n : 0);
     if (veri) co_return std::move(*veri);
     ilerleme.indirilecek += p.z;
   }
@@ -198,12 +215,26 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilen += govde->size();
     // An object larger than announced grows the total with it, so the figures still add up.
     if (govde->size() > p.z) ilerleme.indirilecek += govde->size() - p.z;
-    auto ac = [&govde, &p, konum = oge.konum]() -> std::optional<ParcaVerisi> {
+    // A chunk whose file's digest is free is decompressed and hashed for both in one call;
+    // one whose turn has not come yet is decompressed meanwhile and hashed when it comes.
+    const bool sirada = sirali && sirali->hemen_al(oge.konum);
+    auto ac = [&govde, &p, konum = oge.konum, s = sirada ? sirali : nullptr,
+               bekleyecek = sirali && !sirada]() -> std::optional<ParcaVerisi> {
       auto acik = zstd_ac(*govde, p.n, konum);
-      if (!acik || sha256(*acik) != p.h) return std::nullopt;
+      if (!acik || (!bekleyecek && !dogrula(*acik, p, s))) return std::nullopt;
       return acik;
     };
     auto veri = co_await is.calisma.engelle(std::move(ac));
+    if (sirada) sirali->birak(veri ? p.n : 0);
+    if (veri && sirali && !sirada) {
+      const bool sirasi_geldi = co_await sirali->sira_bekle(oge.konum);
+      auto denetle = [&veri, &p, s = sirasi_geldi ? sirali : nullptr] {
+        return dogrula(*veri, p, s);
+      };
+      const bool dogru = co_await is.calisma.engelle(std::move(denetle));
+      if (sirasi_geldi) sirali->birak(dogru ? p.n : 0);
+      if (!dogru) veri.reset();
+    }
     if (veri) co_return std::move(*veri);
     son_hata = kBozukParca;
     deneme_gunlukle(is, adres, deneme, "açılmadı ya da özeti tutmadı");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kurulum/ilerleme.hpp"
+#include "kurulum/sirali_ozet.hpp"
 #include "temel/ham_bellek.hpp"
 
 namespace oskan {
@@ -61,6 +62,9 @@ struct ParcaOgesi {
 struct GetirmeBaglami {
   std::shared_ptr<IsGirdisi> is;
   ParcaDizini dizin;
+  // By the item's `dosya`: the whole-file digest its chunks feed in order, for a file of more
+  // than one chunk; none for a file whose one chunk's digest is the file's.
+  std::vector<std::unique_ptr<SiraliOzet>> ozetler;
 };
 
 // The chunk's bytes, or a message: the cancel marker, or "İndirme başarısız oldu. " followed
