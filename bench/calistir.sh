@@ -352,6 +352,8 @@ D[sha]=$(openssl speed -seconds 2 -bytes 1048576 -evp sha256 2>/dev/null |
 # repair two files at a time per core: their rate, and the bytes of the game's files of more
 # than one chunk (a file of one chunk is hashed once, as its chunk).
 read -r "D[sha_bir]" "D[sha_iki]" < <("$araclar/ozet_hizi")
+# A file's digest is one stream: repair takes at least as long as its largest file alone.
+D[en_buyuk2]=$(find "$veri/kaynak/2" -type f -printf '%s\n' | sort -n | tail -1)
 D[cok_parcali]=$(jq '[.dosyalar[] | select((.parcalar | length) > 1) | .boyut] | add // 0' \
   "$agac/$oyun/macos/1.json")
 en_buyuk=$(find "$veri/kaynak/1" -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)

@@ -141,8 +141,11 @@ END {
   if (yazma < en_dusuk) { en_dusuk = yazma; ad_dusuk = "writing, " yazma_ad }
   en_kisa = mb(b1) / en_dusuk
   # Repair fetches the signed documents, then reads every file from the file cache and hashes it.
-  # Repair hashes two files side by side on each core.
-  onarim_tavan = mb(b2) / (d["sure.belgeler"] + (mb(b2) / sha_iki + d["cpu.okuma"]) / c)
+  # Repair hashes two files side by side on each core, and its largest file in one stream:
+  # it takes no less than that file alone.
+  s_onarim = (mb(b2) / sha_iki + d["cpu.okuma"]) / c
+  s_en_buyuk = mb(d["en_buyuk2"]) / sha_bir + d["cpu.okuma"] * d["en_buyuk2"] / b2
+  onarim_tavan = mb(b2) / (d["sure.belgeler"] + (s_en_buyuk > s_onarim ? s_en_buyuk : s_onarim))
   print "  ceiling of this machine"
   printf "  %-50s %6.0f MB/s\n", "SHA-256, one core (openssl speed -evp sha256)", sha
   printf "  %-50s %6.0f MB/s (both streams' bytes; one alone %.0f MB/s)\n", "SHA-256, two streams side by side on one core", sha_iki, sha_bir
@@ -164,8 +167,8 @@ END {
     d["yazma4"], d["yazma_cpu4"], d["yazmad4"], d["yazma_cpud4"]
   printf "  %-50s %6.0f MB/s (%s): a fresh install of %.2f s\n", "lowest ceiling", en_dusuk, ad_dusuk, en_kisa
   printf "  %-50s %6.0f MB/s (%.0f%% of the lowest ceiling)\n", "ours, fresh install", ort_taze, 100 * ort_taze / en_dusuk
-  printf "  %-50s %6.0f MB/s (documents %.2f s, reading: cat's cpu %.2f s)\n", "repair: documents, reading and SHA-256 on " c " cores",
-    onarim_tavan, d["sure.belgeler"], d["cpu.okuma"]
+  printf "  %-50s %6.0f MB/s (documents %.2f s, reading: cat's cpu %.2f s; the largest file alone %.2f s)\n", "repair: documents, reading and SHA-256 on " c " cores",
+    onarim_tavan, d["sure.belgeler"], d["cpu.okuma"], s_en_buyuk
   print ""
 
   # TLS's least cost here: the client's and the server's extra CPU of curl's own fetch of the
