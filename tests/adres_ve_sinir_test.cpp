@@ -123,7 +123,7 @@ TEST(ParcaGovdesi, ManifesttekiBoyuttaKesilir) {
               "İndirme başarısız oldu. İndirilen parça bozuk çıktı.");
     auto gonderilen = akis.gonderilenler();
     ASSERT_EQ(gonderilen.size(), 5u);
-    for (uint64_t g : gonderilen) EXPECT_LT(g, p.z + (16ull << 20));
+    for (uint64_t g : gonderilen) EXPECT_LT(g, p.z + soket_payi());
     for (const auto& y : akis.yollar()) {
       EXPECT_EQ(y, "/fern%20quarry/parca/" + p.h.substr(0, 2) + "/" + p.h + ".zst");
     }

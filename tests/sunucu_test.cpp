@@ -158,10 +158,6 @@ TEST_F(GetirTest, AyniAndaBirCokIstek) {
   EXPECT_EQ(asio::co_spawn(asio::system_executor(), hepsi(), asio::use_future).get(), 20);
 }
 
-// What a socket may hold beyond what the client read before it stopped reading: the kernel's
-// buffers on both ends and libcurl's own.
-constexpr uint64_t kSoketPayi = 16ull << 20;
-
 TEST(GetirSiniri, SonsuzGovdeSinirdaKesilir) {
   // A client slow to time out: a body that is not cut off would end in the time-out message.
   Calisma calisma{2, 2};
@@ -185,7 +181,7 @@ TEST(GetirSiniri, SonsuzGovdeSinirdaKesilir) {
     EXPECT_EQ(s.tamam() ? "(body)" : s.hata(), sunucu::kBoyutAsildi) << d.ad;
     auto gonderilen = akis.gonderilenler();
     ASSERT_EQ(gonderilen.size(), 1u) << d.ad;
-    uint64_t ust = d.ayar.uzunluk_basligi ? kSoketPayi : d.sinir + kSoketPayi;
+    uint64_t ust = d.ayar.uzunluk_basligi ? soket_payi() : d.sinir + soket_payi();
     EXPECT_LT(gonderilen[0], ust) << d.ad;
   }
   // A body of exactly the limit is whole, with and without a length.

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 namespace oskan::test {
 
 using asio::ip::tcp;
+
+uint64_t soket_payi() {
+  // The third figure of each is the most the kernel grows a socket's buffer to.
+  auto en_cok = [](const char* yol) {
+    std::ifstream f(yol);
+    uint64_t en_az, ilk, en_buyuk;
+    return f >> en_az >> ilk >> en_buyuk ? en_buyuk : uint64_t{8} << 20;
+  };
+  return en_cok("/proc/sys/net/ipv4/tcp_rmem") + en_cok("/proc/sys/net/ipv4/tcp_wmem") +
+         (uint64_t{8} << 20);
+}
 
 struct AkisSunucusu::Ic {
   AkisAyari ayar;

@@ -16,6 +16,10 @@ struct AkisAyari {
   std::optional<uint64_t> govde_boyu;       // bytes sent before closing, none for no end
 };
 
+// What a socket may hold beyond what the client read before it stopped reading: the kernel's
+// largest buffers on both ends, as this machine sets them, and room for libcurl's own.
+uint64_t soket_payi();
+
 class AkisSunucusu {
  public:
   explicit AkisSunucusu(AkisAyari ayar = {});
