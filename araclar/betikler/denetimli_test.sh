@@ -59,6 +59,11 @@ bastir() { [[ -f $kok/tests/denetleyici/$1 ]] && echo ":suppressions=$kok/tests/
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1$(bastir adres.supp)
 export LSAN_OPTIONS=print_suppressions=0$(bastir sizinti.supp)
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1$(bastir tanimsiz.supp)
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:print_suppressions=0$(bastir is_parcacigi.supp)
+# The suppressions match function names, which a report has only through llvm-symbolizer: it
+# is named by its path, as clang 19's runtime does not take the one Debian puts on the PATH
+# (that of clang 14) by itself, and its reports then carry bare addresses that match nothing.
+sembolcu=$(command -v llvm-symbolizer-19 || command -v llvm-symbolizer || true)
+[[ -n $sembolcu ]] && sembolcu=":external_symbolizer_path=$(readlink -f "$sembolcu")"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:print_suppressions=0$(bastir is_parcacigi.supp)$sembolcu
 
 ctest --test-dir "$klasor" --output-on-failure -j2 "${secim[@]}"
