@@ -419,8 +419,8 @@ Gorev<Sonuc<void>> indirme_asamasi(std::shared_ptr<IsGirdisi> is, std::vector<si
   baglam->ozetler.resize(dosyalar.size());
   for (size_t i = 0; i < dosyalar.size(); ++i) {
     if (kalan[i] != 0 && dosyalar[i]->parcalar.size() > 1) {
-      baglam->ozetler[i] =
-          std::make_unique<SiraliOzet>(std::move(ozetler[i].akis), ozetler[i].bayt);
+      baglam->ozetler[i] = std::make_shared<SiraliOzet>(std::move(ozetler[i].akis), ozetler[i].bayt,
+                                                        is->calisma.engelleyen());
     }
   }
 

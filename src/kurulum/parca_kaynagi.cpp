@@ -63,30 +63,43 @@ bool tam_oku(int fd, char* hedef, uint64_t n, uint64_t konum) {
   return true;
 }
 
-// Whether the bytes are the chunk's. Given the file's digest (`sirali`, its turn held), they
-// feed it in the same pass; bytes that are not the chunk's leave it as it was.
-bool dogrula(std::string_view veri, const Parca& p, SiraliOzet* sirali) {
-  if (!sirali) return sha256(veri) == p.h;
-  Sha256Akisi parca;
-  Sha256Akisi yedek = sirali->akis().kopya();
-  birlikte_ekle(parca, veri, sirali->akis(), veri);
-  if (parca.bitir() == p.h) return true;
-  sirali->akis() = std::move(yedek);
-  return false;
+// The chunk's bytes at one place the index knows for it, unchecked.
+std::optional<ParcaVerisi> yerelden_oku(int kok, const ParcaYeri& yer, const Parca& p,
+                                        uint64_t kayma) {
+  UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
+  Tutamac fd;
+  if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) return std::nullopt;
+  ParcaVerisi veri(p.n, kayma);
+  if (!tam_oku(fd.fd(), veri.data(), p.n, yer.konum)) return std::nullopt;
+  return veri;
 }
 
-// Tries every place the index knows for the chunk; the first whose bytes match wins.
-std::optional<ParcaVerisi> yerelden_kopyala(int kok, const std::vector<ParcaYeri>& yerler,
-                                            const Parca& p, uint64_t kayma, SiraliOzet* sirali) {
-  std::optional<ParcaVerisi> veri;
-  for (const ParcaYeri& yer : yerler) {
-    UstKlasor u = ust_klasor(kok, yer.yol, Yurume::oku);
-    Tutamac fd;
-    if (!u || dosya_ac(u.klasor.fd(), u.ad, O_RDONLY, fd) != 0) continue;
-    if (!veri) veri.emplace(p.n, kayma);
-    if (tam_oku(fd.fd(), veri->data(), p.n, yer.konum) && dogrula(*veri, p, sirali)) return veri;
+// Bytes `al` obtains on the blocking pool (a read or a decompression), kept only when they are
+// the chunk's. A chunk of a file of several chunks is checked in its file's turn, which feeds
+// the file's digest (SiraliOzet): in the same call when the turn is free, else when it comes.
+template <class Al>
+Gorev<std::optional<ParcaVerisi>> al_ve_denetle(IsGirdisi& is, SiraliOzet* sirali,
+                                                const ParcaOgesi& oge, Al al) {
+  const Parca& p = *oge.parca;
+  const bool sirada = sirali && sirali->hemen_al(oge.konum);
+  auto al_denetle = [&]() -> std::optional<ParcaVerisi> {
+    std::optional<ParcaVerisi> veri = al();
+    if (sirada) {
+      if (!veri) {
+        sirali->birak();
+      } else if (!sirali->denetle_ve_ilerle(*veri, p.h)) {
+        veri.reset();
+      }
+    } else if (veri && !sirali && sha256(*veri) != p.h) {
+      veri.reset();
+    }
+    return veri;
+  };
+  auto veri = co_await is.calisma.engelle(std::move(al_denetle));
+  if (veri && sirali && !sirada && !co_await sirali->denetle(is.calisma, oge.konum, *veri, p.h)) {
+    veri.reset();
   }
-  return std::nullopt;
+  co_return veri;
 }
 
 }  // namespace
@@ -177,15 +190,15 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
 
   SiraliOzet* sirali = b->ozetler.empty() ? nullptr : b->ozetler[oge.dosya].get();
 
+  // Every place the index knows for the chunk in turn; the first whose bytes match wins.
   if (auto yerler = b->dizin.find(p.h); yerler != b->dizin.end()) {
-    const bool sirada = sirali && co_await sirali->sira_bekle(oge.konum);
-    auto kopyala = [kok = is.kok->fd(), &yerler = yerler->second, &p, konum = oge.konum,
-                    s = sirada ? sirali : nullptr] {
-      return yerelden_kopyala(kok, yerler, p, konum, s);
-    };
-    auto veri = co_await is.calisma.engelle(std::move(kopyala));
-    if (sirada) sirali->birak(veri ? p.n : 0);
-    if (veri) co_return std::move(*veri);
+    for (const ParcaYeri& yer : yerler->second) {
+      auto oku = [kok = is.kok->fd(), &yer, &p, konum = oge.konum] {
+        return yerelden_oku(kok, yer, p, konum);
+      };
+      auto veri = co_await al_ve_denetle(is, sirali, oge, std::move(oku));
+      if (veri) co_return std::move(*veri);
+    }
     ilerleme.indirilecek += p.z;
   }
 
@@ -215,26 +228,8 @@ Gorev<Sonuc<ParcaVerisi>> parca_getir(ParcaOgesi oge, std::shared_ptr<GetirmeBag
     ilerleme.indirilen += govde->size();
     // An object larger than announced grows the total with it, so the figures still add up.
     if (govde->size() > p.z) ilerleme.indirilecek += govde->size() - p.z;
-    // A chunk whose file's digest is free is decompressed and hashed for both in one call;
-    // one whose turn has not come yet is decompressed meanwhile and hashed when it comes.
-    const bool sirada = sirali && sirali->hemen_al(oge.konum);
-    auto ac = [&govde, &p, konum = oge.konum, s = sirada ? sirali : nullptr,
-               bekleyecek = sirali && !sirada]() -> std::optional<ParcaVerisi> {
-      auto acik = zstd_ac(*govde, p.n, konum);
-      if (!acik || (!bekleyecek && !dogrula(*acik, p, s))) return std::nullopt;
-      return acik;
-    };
-    auto veri = co_await is.calisma.engelle(std::move(ac));
-    if (sirada) sirali->birak(veri ? p.n : 0);
-    if (veri && sirali && !sirada) {
-      const bool sirasi_geldi = co_await sirali->sira_bekle(oge.konum);
-      auto denetle = [&veri, &p, s = sirasi_geldi ? sirali : nullptr] {
-        return dogrula(*veri, p, s);
-      };
-      const bool dogru = co_await is.calisma.engelle(std::move(denetle));
-      if (sirasi_geldi) sirali->birak(dogru ? p.n : 0);
-      if (!dogru) veri.reset();
-    }
+    auto ac = [&govde, &p, konum = oge.konum] { return zstd_ac(*govde, p.n, konum); };
+    auto veri = co_await al_ve_denetle(is, sirali, oge, std::move(ac));
     if (veri) co_return std::move(*veri);
     son_hata = kBozukParca;
     deneme_gunlukle(is, adres, deneme, "açılmadı ya da özeti tutmadı");

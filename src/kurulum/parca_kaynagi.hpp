@@ -64,7 +64,7 @@ struct GetirmeBaglami {
   ParcaDizini dizin;
   // By the item's `dosya`: the whole-file digest its chunks feed in order, for a file of more
   // than one chunk; none for a file whose one chunk's digest is the file's.
-  std::vector<std::unique_ptr<SiraliOzet>> ozetler;
+  std::vector<std::shared_ptr<SiraliOzet>> ozetler;
 };
 
 // The chunk's bytes, or a message: the cancel marker, or "İndirme başarısız oldu. " followed
