@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kurulum/ilerleme.hpp"
@@ -32,24 +33,12 @@ std::string onaltilik(const unsigned char* b, size_t n) {
   return s;
 }
 
-using Baglam = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
 }  // namespace
 
 std::string sha256(std::string_view bayt) {
-  if (sha256_cekirdegi::var()) {
-    Sha256Akisi akis;
-    akis.ekle(bayt);
-    return akis.bitir();
-  }
-  unsigned char ozet[32];
-  unsigned int n = 0;
-  EVP_Digest(bayt.data(), bayt.size(), ozet, &n, sha256_md(), nullptr);
-  return onaltilik(ozet, n);
-}
-
-bool Sha256Akisi::komutlar_var() {
-  return sha256_cekirdegi::var();
+  Sha256Akisi akis;
+  akis.ekle(bayt);
+  return akis.bitir();
 }
 
 Sha256Akisi::Sha256Akisi(bool komutlarla) : komutlu_(komutlarla && sha256_cekirdegi::var()) {
@@ -66,66 +55,51 @@ Sha256Akisi::~Sha256Akisi() {
 }
 
 Sha256Akisi::Sha256Akisi(Sha256Akisi&& o) noexcept
-    : komutlu_(o.komutlu_),
-      ctx_(o.ctx_),
-      h_(o.h_),
-      tampon_(o.tampon_),
-      tampondaki_(o.tampondaki_),
-      toplam_(o.toplam_) {
-  o.ctx_ = nullptr;
-}
+    : komutlu_(o.komutlu_), ctx_(std::exchange(o.ctx_, nullptr)), d_(o.d_) {}
 
 Sha256Akisi& Sha256Akisi::operator=(Sha256Akisi&& o) noexcept {
   if (this != &o) {
     EVP_MD_CTX_free(ctx_);
     komutlu_ = o.komutlu_;
-    ctx_ = o.ctx_;
-    o.ctx_ = nullptr;
-    h_ = o.h_;
-    tampon_ = o.tampon_;
-    tampondaki_ = o.tampondaki_;
-    toplam_ = o.toplam_;
+    ctx_ = std::exchange(o.ctx_, nullptr);
+    d_ = o.d_;
   }
   return *this;
 }
 
 Sha256Akisi Sha256Akisi::kopya() const {
   Sha256Akisi k(komutlu_);
-  if (!komutlu_) {
-    if (ctx_) EVP_MD_CTX_copy_ex(k.ctx_, ctx_);
-  } else {
-    k.h_ = h_;
-    k.tampon_ = tampon_;
-    k.tampondaki_ = tampondaki_;
-    k.toplam_ = toplam_;
+  if (komutlu_) {
+    k.d_ = d_;
+  } else if (ctx_) {
+    EVP_MD_CTX_copy_ex(k.ctx_, ctx_);
   }
   return k;
 }
 
 void Sha256Akisi::sifirla() {
-  h_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  tampondaki_ = 0;
-  toplam_ = 0;
+  d_ = Durum{};
+  d_.h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 }
 
 void Sha256Akisi::tamamla(std::string_view& bayt) {
-  toplam_ += bayt.size();
-  if (tampondaki_ == 0) return;
-  const size_t n = std::min(bayt.size(), tampon_.size() - tampondaki_);
-  std::memcpy(tampon_.data() + tampondaki_, bayt.data(), n);
-  tampondaki_ += n;
+  d_.toplam += bayt.size();
+  if (d_.tampondaki == 0) return;
+  const size_t n = std::min(bayt.size(), d_.tampon.size() - d_.tampondaki);
+  std::memcpy(d_.tampon.data() + d_.tampondaki, bayt.data(), n);
+  d_.tampondaki += n;
   bayt.remove_prefix(n);
-  if (tampondaki_ == tampon_.size()) {
-    sha256_cekirdegi::sikistir(h_.data(), tampon_.data(), 1);
-    tampondaki_ = 0;
+  if (d_.tampondaki == d_.tampon.size()) {
+    sha256_cekirdegi::sikistir(d_.h.data(), d_.tampon.data(), 1);
+    d_.tampondaki = 0;
   }
 }
 
 void Sha256Akisi::artani_tut(std::string_view bayt) {
   const size_t n = bayt.size() % 64;
-  std::memcpy(tampon_.data() + tampondaki_, bayt.data() + bayt.size() - n, n);
-  tampondaki_ += n;
+  std::memcpy(d_.tampon.data() + d_.tampondaki, bayt.data() + bayt.size() - n, n);
+  d_.tampondaki += n;
 }
 
 void Sha256Akisi::ekle(std::string_view bayt) {
@@ -135,7 +109,7 @@ void Sha256Akisi::ekle(std::string_view bayt) {
   }
   tamamla(bayt);
   const auto* p = reinterpret_cast<const unsigned char*>(bayt.data());
-  sha256_cekirdegi::sikistir(h_.data(), p, bayt.size() / 64);
+  sha256_cekirdegi::sikistir(d_.h.data(), p, bayt.size() / 64);
   artani_tut(bayt);
 }
 
@@ -148,15 +122,15 @@ void birlikte_ekle(Sha256Akisi& x, std::string_view a, Sha256Akisi& y, std::stri
   x.tamamla(a);
   y.tamamla(b);
   // Both partial blocks are now empty, unless the bytes ran out first.
-  const size_t ortak = x.tampondaki_ || y.tampondaki_ ? 0 : std::min(a.size(), b.size()) / 64;
+  const size_t ortak = x.d_.tampondaki || y.d_.tampondaki ? 0 : std::min(a.size(), b.size()) / 64;
   const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
   const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-  sha256_cekirdegi::ikisini_sikistir(x.h_.data(), pa, y.h_.data(), pb, ortak);
+  sha256_cekirdegi::ikisini_sikistir(x.d_.h.data(), pa, y.d_.h.data(), pb, ortak);
   a.remove_prefix(ortak * 64);
   b.remove_prefix(ortak * 64);
-  sha256_cekirdegi::sikistir(x.h_.data(), reinterpret_cast<const unsigned char*>(a.data()),
+  sha256_cekirdegi::sikistir(x.d_.h.data(), reinterpret_cast<const unsigned char*>(a.data()),
                              a.size() / 64);
-  sha256_cekirdegi::sikistir(y.h_.data(), reinterpret_cast<const unsigned char*>(b.data()),
+  sha256_cekirdegi::sikistir(y.d_.h.data(), reinterpret_cast<const unsigned char*>(b.data()),
                              b.size() / 64);
   x.artani_tut(a);
   y.artani_tut(b);
@@ -172,13 +146,14 @@ std::string Sha256Akisi::bitir() {
     return onaltilik(ozet, n);
   }
   // The padding: a one bit, zeros, and the length in bits, big-endian, ending a block.
-  const uint64_t bit = toplam_ * 8;
+  const uint64_t bit = d_.toplam * 8;
   unsigned char son[72] = {0x80};
-  const size_t dolgu = (tampondaki_ < 56 ? 56 : 120) - tampondaki_;
+  const size_t dolgu = (d_.tampondaki < 56 ? 56 : 120) - d_.tampondaki;
   for (int i = 0; i < 8; ++i) son[dolgu + i] = static_cast<unsigned char>(bit >> (56 - 8 * i));
   ekle(std::string_view(reinterpret_cast<const char*>(son), dolgu + 8));
   for (size_t i = 0; i < 8; ++i) {
-    for (int k = 0; k < 4; ++k) ozet[4 * i + k] = static_cast<unsigned char>(h_[i] >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+      ozet[4 * i + k] = static_cast<unsigned char>(d_.h[i] >> (24 - 8 * k));
   }
   sifirla();
   return onaltilik(ozet, sizeof ozet);
@@ -201,8 +176,7 @@ Sonuc<std::string> dosya_ozeti(const std::filesystem::path& yol, std::atomic<uin
 
 Sonuc<std::string> dosya_ozeti(int fd, std::atomic<uint64_t>* sayac,
                                const std::atomic<bool>& iptal) {
-  Baglam ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  EVP_DigestInit_ex(ctx.get(), sha256_md(), nullptr);
+  Sha256Akisi akis;
   constexpr size_t kTampon = 1 << 20;
   std::unique_ptr<char[]> tampon(new char[kTampon]);
   for (;;) {
@@ -213,13 +187,10 @@ Sonuc<std::string> dosya_ozeti(int fd, std::atomic<uint64_t>* sayac,
       return Hata{dosya_hatasi(kOkunamadi, errno)};
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx.get(), tampon.get(), static_cast<size_t>(n));
+    akis.ekle(std::string_view(tampon.get(), static_cast<size_t>(n)));
     if (sayac) sayac->fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
   }
-  unsigned char ozet[32];
-  unsigned int uzunluk = 0;
-  EVP_DigestFinal_ex(ctx.get(), ozet, &uzunluk);
-  return onaltilik(ozet, uzunluk);
+  return akis.bitir();
 }
 
 }  // namespace oskan

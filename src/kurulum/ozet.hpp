@@ -20,9 +20,8 @@ std::string sha256(std::string_view bayt);
 // through OpenSSL.
 class Sha256Akisi {
  public:
-  Sha256Akisi() : Sha256Akisi(komutlar_var()) {}
   // `komutlarla` false: through OpenSSL even where the instructions are there.
-  explicit Sha256Akisi(bool komutlarla);
+  explicit Sha256Akisi(bool komutlarla = true);
   ~Sha256Akisi();
   Sha256Akisi(Sha256Akisi&& o) noexcept;
   Sha256Akisi& operator=(Sha256Akisi&& o) noexcept;
@@ -35,24 +34,30 @@ class Sha256Akisi {
   // Lower-case hex digest of everything fed so far; the object starts over afterwards.
   std::string bitir();
 
-  // Feeds `a` to `x` and `b` to `y`, the two side by side where the instructions allow it:
-  // in about 60 % of the time of one after the other. `a` and `b` may be the same bytes.
+  // Feeds `a` to `x` and `b` to `y`, the two side by side where the instructions allow it: in
+  // 60 to 85 % of the time of one after the other (the less, the less of the bytes are in the
+  // cache). `a` and `b` may be the same bytes.
   friend void birlikte_ekle(Sha256Akisi& x, std::string_view a, Sha256Akisi& y, std::string_view b);
 
  private:
-  static bool komutlar_var();
   void sifirla();
   // Fills the partial block from the front of `bayt`, hashing it once full.
   void tamamla(std::string_view& bayt);
   // Keeps the bytes after the last whole block for the next call.
   void artani_tut(std::string_view bayt);
 
+  // The stream on the instructions: the eight words, the bytes after the last whole block,
+  // and the bytes fed.
+  struct Durum {
+    std::array<uint32_t, 8> h{};
+    std::array<unsigned char, 64> tampon{};
+    size_t tampondaki = 0;
+    uint64_t toplam = 0;
+  };
+
   bool komutlu_;
   EVP_MD_CTX* ctx_ = nullptr;  // without the instructions; none once moved from
-  std::array<uint32_t, 8> h_{};
-  std::array<unsigned char, 64> tampon_{};
-  size_t tampondaki_ = 0;
-  uint64_t toplam_ = 0;
+  Durum d_;
 };
 
 // Hashes a file through one 1 MiB buffer, testing the cancel flag before every read and

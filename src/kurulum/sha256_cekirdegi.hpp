@@ -2,8 +2,9 @@
 // SHA-256's compression function over whole 64-byte blocks on the processor's SHA
 // instructions, for one stream or for two streams interleaved. The instructions finish one
 // round long after they start it, so a single stream leaves the unit waiting; two streams in
-// turn keep it busy and hash both in about 60 % of the time of one after the other. No
-// library offers two streams at once on these instructions, hence this file.
+// turn keep it busier and hash both in 60 to 85 % of the time of one after the other (85 % on
+// bytes in the cache, on the machine this was measured on). No library offers two streams at
+// once on these instructions, hence this file.
 #include <cstddef>
 #include <cstdint>
 
